@@ -1,0 +1,49 @@
+#include "files/path_exists.h"
+
+#include <windows.h>
+
+namespace {
+
+// Walks the entries that the pattern matches and asks the predicate of each.
+template <class Accept> bool AnyEntry(const std::string& pattern, Accept accept) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    bool any = false;
+    do {
+        if (accept(found.dwFileAttributes)) {
+            any = true;
+            break;
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return any;
+}
+
+bool Visible(DWORD attributes) {
+    return (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
+}
+
+} // namespace
+
+bool PathExists(const std::optional<std::string>& fileName,
+                const std::optional<std::string>& folder) {
+    if (fileName && fileName->empty())
+        return false;
+    if (!fileName && (!folder || folder->empty()))
+        return false;
+
+    std::string prefix;
+    if (folder) {
+        prefix = *folder;
+        if (prefix.empty() || prefix.back() != '\\')
+            prefix += '\\';
+    }
+    if (fileName) {
+        return AnyEntry(prefix + *fileName, [](DWORD a) {
+            return Visible(a) && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        });
+    }
+    return AnyEntry(prefix + "*", Visible);
+}

@@ -1,0 +1,98 @@
+#include "jobs/go_command.h"
+
+#include "jobs/help_scripts.h"
+#include "jobs/job_script.h"
+#include "jobs/os_version.h"
+#include "jobs/program_folder.h"
+
+namespace {
+
+VersionFlags AskVersions(const GoServices& services) {
+    return services.Versions ? services.Versions() : ReadVersionFlags();
+}
+
+// Writes the script and starts it; the started process, or an empty handle
+// after a warning.
+ProcessHandle WriteAndStart(const std::string& text, const std::string& writePath,
+                            const std::string& startPath, const GoServices& services) {
+    std::string reason;
+    if (!WriteTextFile(text, writePath, false, &reason)) {
+        services.ShowWarning(CannotWriteMessage(writePath, reason));
+        return {};
+    }
+    StartResult started = services.Start(startPath);
+    if (!started.Process) {
+        services.ShowWarning(CannotStartMessage(startPath, started.Error));
+        return {};
+    }
+    return std::move(started.Process);
+}
+
+} // namespace
+
+std::string CannotWriteMessage(const std::string& path, const std::string& reason) {
+    return "Cannot write " + path + ":\r\n" + reason;
+}
+
+std::string CannotStartMessage(const std::string& path, const std::string& reason) {
+    return "Cannot start " + path + ":\r\n" + reason;
+}
+
+GoCommand::GoCommand(std::string programFolder, GoServices services)
+    : programFolder_(std::move(programFolder)), services_(std::move(services)) {}
+
+void GoCommand::Run(GoWindow& window) {
+    if (job_.Running()) {
+        services_.ShowWarning(kJobRunningMessage);
+        return;
+    }
+
+    JobRequest request;
+    request.Files = window.FileRows();
+    if (request.Files.empty()) {
+        services_.ShowWarning(kNothingToDoMessage);
+        return;
+    }
+
+    request.OutputEnabled = window.OutputChecked();
+    request.OutputPath = NormaliseOutputPath(window.OutputText(), request.OutputEnabled);
+    window.SetOutputText(request.OutputPath);
+    if (request.OutputEnabled && !request.OutputPath.empty())
+        MakeSureOutputFolder(request.OutputPath);
+
+    request.TagEnabled = window.TagChecked();
+    if (request.TagEnabled) {
+        request.Tags = window.ReadTagSettings();
+        if (TagValuesHoldQuote(request.Tags)) {
+            services_.ShowWarning(kTagQuoteMessage);
+            return;
+        }
+    }
+
+    request.Options = window.OptionText();
+    request.Version = AskVersions(services_);
+    request.ProgramFolder = programFolder_;
+    const JobOutcome outcome = BuildJobScript(request);
+    if (outcome.Kind == JobOutcomeKind::UnsupportedExtension) {
+        services_.ShowWarning(kUnknownExtensionMessage);
+        return;
+    }
+
+    const std::string path = InProgramFolder(programFolder_, "go.bat");
+    job_ = WriteAndStart(outcome.Script, path, path, services_);
+}
+
+// The two help commands name their file differently: the codec's adds a
+// backslash to a folder that already ends with one, the tagger's adds none.
+// Both name help.bat in the temporary folder.
+void RunCodecHelp(const std::string& programFolder, const GoServices& services) {
+    const std::string text = BuildCodecHelpScript(AskVersions(services), programFolder);
+    const std::string written = TempDirectory() + "\\help.bat";
+    WriteAndStart(text, written, TempDirectory() + "\\help.bat", services);
+}
+
+void RunTagHelp(const std::string& programFolder, const GoServices& services) {
+    const std::string text = BuildTagHelpScript(AskVersions(services), programFolder);
+    const std::string written = TempDirectory() + "help.bat";
+    WriteAndStart(text, written, TempDirectory() + "help.bat", services);
+}

@@ -1,0 +1,101 @@
+#include "jobs/job_script.h"
+
+#include <array>
+#include <string_view>
+
+#include "files/path_text.h"
+#include "jobs/batch_text.h"
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kSeparator =
+    "echo -------------------------------------------------------------------------------";
+
+class ScriptText {
+  public:
+    void Line(std::string_view text) {
+        text_ += text;
+        text_ += kCrLf;
+    }
+    std::string Take() { return std::move(text_); }
+    std::string& Raw() { return text_; }
+
+  private:
+    std::string text_;
+};
+
+// The last three characters of the name, or the whole name when shorter.
+std::string_view Tail(std::string_view name) {
+    return name.size() <= 3 ? name : name.substr(name.size() - 3);
+}
+
+bool IsWavTail(std::string_view tail) { return tail == "wav" || tail == "WAV"; }
+bool IsOfrTail(std::string_view tail) { return tail == "ofr" || tail == "OFR"; }
+
+} // namespace
+
+bool OptionsRunInPlace(const std::string& options) {
+    constexpr std::array<std::string_view, 5> kInPlace = {"--info", "--verify", "--check",
+                                                          "--repair", "--speed"};
+    for (std::string_view word : kInPlace) {
+        if (options.find(word) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+JobOutcome BuildJobScript(const JobRequest& r) {
+    const VersionFlags& v = r.Version;
+    ScriptText script;
+    script.Line("@echo off");
+    if (v.IsWinXP || v.IsWin2000)
+        script.Line("chcp 1252 >nul");
+    script.Line(std::string_view(r.ProgramFolder).substr(0, 2));
+    script.Line("cd " + BatchQuoted(r.ProgramFolder));
+    if (v.IsWinNT4 || v.IsWin95 || v.IsWin98OrLater || v.IsWinME)
+        script.Line("win2dos go.bat");
+
+    const bool inPlace = OptionsRunInPlace(r.Options) || !r.OutputEnabled || r.OutputPath.empty();
+    const std::string tagArguments = r.TagEnabled ? BuildTagArguments(r.Tags) : std::string();
+
+    for (const FileEntry& row : r.Files) {
+        const std::string source = BatchQuoted(row.Folder + row.Name);
+        const std::string base = PathPart(row.Name, 2);
+        const std::string_view tail = Tail(row.Name);
+        std::string target;
+        std::string command = "ofr.exe " + r.Options + " " + source;
+        if (inPlace) {
+            target = BatchQuoted(row.Folder + base + ".ofr");
+        } else {
+            std::string_view extension;
+            if (IsWavTail(tail))
+                extension = ".ofr";
+            else if (IsOfrTail(tail))
+                extension = ".wav";
+            else
+                return {JobOutcomeKind::UnsupportedExtension, {}};
+            target = BatchQuoted(r.OutputPath + base + std::string(extension));
+            command += " --output " + target;
+        }
+        script.Line(command);
+        script.Line("if errorlevel 1 goto end");
+        if (r.TagEnabled && IsWavTail(tail)) {
+            script.Line("echo.");
+            script.Line(BuildTagCommand(r.Tags, tagArguments, target));
+        }
+        script.Line(kSeparator);
+    }
+
+    script.Line(":end");
+    if (v.IsWin2000 || v.IsWinXP || v.IsWinNT4)
+        script.Raw() += "pause";
+    return {JobOutcomeKind::ScriptReady, script.Take()};
+}
+
+std::string NormaliseOutputPath(const std::string& text, bool outputEnabled) {
+    std::string path = TrimControlChars(text);
+    if (!path.empty() && outputEnabled && path.back() != '\\')
+        path += '\\';
+    return path;
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "files/file_entry.h"
+#include "jobs/tag_command.h"
+#include "jobs/version_flags.h"
+
+// Everything the job script is built from, read from the main window when Go
+// is pressed.
+struct JobRequest {
+    std::vector<FileEntry> Files; // every row of the file list, in list order
+    std::string Options;          // the option string for ofr.exe, as typed
+    bool OutputEnabled = false;   // "Output dir" ticked
+    std::string OutputPath;       // normalised: empty or ending with a backslash
+    bool TagEnabled = false;      // "Add Tags" ticked
+    TagSettings Tags;             // read only when TagEnabled
+    VersionFlags Version;
+    std::string ProgramFolder; // no trailing backslash except at a drive root
+};
+
+enum class JobOutcomeKind { ScriptReady, UnsupportedExtension };
+
+struct JobOutcome {
+    JobOutcomeKind Kind = JobOutcomeKind::ScriptReady;
+    // The text of go.bat when ready. Every line ends with CR LF except a final
+    // "pause": the writer adds the last line end.
+    std::string Script;
+};
+
+// The texts of the two refusal and warning messages of the Go command.
+inline constexpr const char* kNothingToDoMessage = "Nothing to do!  ";
+inline constexpr const char* kUnknownExtensionMessage =
+    "File(s) with unknown extension on the list.";
+inline constexpr const char* kTagQuoteMessage = "Tag fields cannot contain double quotes.";
+
+// True when the option string asks ofr.exe for an operation on each file in
+// place ("--info", "--verify", "--check", "--repair", "--speed", anywhere, in
+// exact case).
+bool OptionsRunInPlace(const std::string& options);
+
+// Turns a request into the text of go.bat, or refuses it when a row in output
+// mode is neither a WAV nor an OFR file. Pure: reads the request only.
+JobOutcome BuildJobScript(const JobRequest& request);
+
+// The output path as Go leaves it in its text box: trimmed, and with a
+// trailing backslash when it is not empty and the output folder is switched on.
+std::string NormaliseOutputPath(const std::string& text, bool outputEnabled);

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "jobs/os_version.h"
+#include "test_folder.h"
+#include "version_probe.h"
+
+namespace {
+
+// Runs a copy of this program as a version probe under its own name, with
+// Wine told to answer for that name as the given Windows version.
+int ProbeAs(const TestFolder& folder, const std::string& wineVersion) {
+    const std::string exeName = "probe_" + wineVersion + ".exe";
+    const std::string exe = folder / exeName;
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    if (!CopyFileA(self, exe.c_str(), FALSE))
+        return -1;
+
+    const std::string key = "Software\\Wine\\AppDefaults\\" + exeName;
+    HKEY hkey;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &hkey,
+                        nullptr) != ERROR_SUCCESS)
+        return -2;
+    RegSetValueExA(hkey, "Version", 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>(wineVersion.c_str()),
+                   static_cast<DWORD>(wineVersion.size() + 1));
+    RegCloseKey(hkey);
+
+    std::string command = "\"" + exe + "\" " + kVersionProbeSwitch;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    DWORD code = static_cast<DWORD>(-3);
+    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                       &si, &pi)) {
+        WaitForSingleObject(pi.hProcess, 60000);
+        GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+    RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
+    return static_cast<int>(code);
+}
+
+} // namespace
+
+TEST(VersionPredicates, TheSystemsAnswerUnderEachWindowsVersion) {
+    TestFolder folder("version");
+    struct Case {
+        const char* wineVersion;
+        VersionFlags flags;
+    } cases[] = {
+        {"win95", {false, true, false, false, false, false}},
+        {"win98", {false, false, true, false, false, false}},
+        {"winme", {false, false, true, true, false, false}},
+        {"nt40", {true, false, false, false, false, false}},
+        {"win2k", {false, false, false, false, true, false}},
+        {"winxp", {false, false, false, false, false, true}},
+        {"win7", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProbeAs(folder, c.wineVersion), VersionProbeExitCode(c.flags))
+            << c.wineVersion;
+}
+
+TEST(VersionPredicates, ReadVersionFlagsMatchesThePredicates) {
+    const VersionFlags f = ReadVersionFlags();
+    EXPECT_EQ(f, (VersionFlags{IsWinNT4(), IsWin95(), IsWin98OrLater(), IsWinME(), IsWin2000(),
+                               IsWinXP()}));
+}

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "files/path_text.h"
+
+using namespace std::string_literals;
+
+TEST(TrimControlChars, StripsSpacesAndLineControlsAtTheEnds) {
+    struct Case {
+        const char* what;
+        std::string in, out;
+    } cases[] = {
+        {"empty", "", ""},
+        {"spaces only", "    ", ""},
+        {"controls only", "\r\n\0\n\r"s, ""},
+        {"spaces around controls", "  \r\nx\n\0  "s, "x"},
+        {"second run survives behind a space", "\r\n \r\nx", "\r\nx"},
+        {"trailing run then space", "x\r\n ", "x"},
+        {"tabs stay", "\tx\t", "\tx\t"},
+        {"inside untouched", " a \r\n\0 b "s, "a \r\n\0 b"s},
+        {"other blanks stay", "\vx\f", "\vx\f"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TrimControlChars(c.in), c.out) << c.what;
+}
+
+TEST(PathPart, SplitsTheFileNameLikeTheWorkedExamples) {
+    struct Case {
+        std::string path, name, base, ext, dotExt, dir;
+    } cases[] = {
+        {R"(C:\a\b.c.wav)", "b.c.wav", "b.c", "wav", ".wav", R"(C:\a\)"},
+        {"b.wav", "b.wav", "b", "wav", ".wav", ""},
+        {R"(C:\dir\noext)", "noext", "noext", "", ".", R"(C:\dir\)"},
+        {"http://x/y.ofr", "y.ofr", "y", "ofr", ".ofr", "http://x/"},
+        {"http://x", "", "", "", ".", "http://x/"},
+        {R"(C:\dir\)", "", "", "", ".", R"(C:\dir\)"},
+        {"C:/a/b.wav", "b.wav", "b", "wav", ".wav", R"(C:/a/\)"},
+        {R"(x\abc.)", "abc.", "abc", "", ".", R"(x\)"},
+        {"", "", "", "", ".", ""},
+        {"HTTP://x/y.ofr", "y.ofr", "y", "ofr", ".ofr", R"(HTTP://x/\)"},
+        {R"(C:\m\.wav)", ".wav", "", "wav", ".wav", R"(C:\m\)"},
+        {R"(http://h/d\f.wav)", "f.wav", "f", "wav", ".wav", R"(http://h/d\/)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PathPart(c.path, 1), c.name) << c.path;
+        EXPECT_EQ(PathPart(c.path, 2), c.base) << c.path;
+        EXPECT_EQ(PathPart(c.path, 3), c.ext) << c.path;
+        EXPECT_EQ(PathPart(c.path, 4), c.dotExt) << c.path;
+        EXPECT_EQ(DirectoryOf(c.path), c.dir) << c.path;
+    }
+}
+
+TEST(PathPart, PartsOutsideOneToFourAreEmpty) {
+    for (int part : {0, 5, -1, 32767, -32768}) {
+        EXPECT_EQ(PathPart(R"(C:\a\b.wav)", part), "") << part;
+        EXPECT_EQ(PathPart("", part), "") << part;
+    }
+}
+
+TEST(AddBackslash, AddsOnlyWhenMissing) {
+    EXPECT_EQ(AddBackslash(""), "\\");
+    EXPECT_EQ(AddBackslash(R"(C:\dir\)"), R"(C:\dir\)");
+    EXPECT_EQ(AddBackslash("C:/dir/"), R"(C:/dir/\)");
+    EXPECT_EQ(AddBackslash(R"(C:\dir)"), R"(C:\dir\)");
+}
