@@ -119,7 +119,14 @@ bool ReplaceFile(const std::string& from, const std::string& to) {
     return MoveFileA(from.c_str(), to.c_str());
 }
 
+// A read-only file is refused as writing into it would be; renaming over it
+// would not be on every system.
 bool ReplaceWhole(const std::string& bytes, const std::string& path, std::string* reason) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return Fail(reason);
+    }
     const std::string temporary = path + ".new";
     {
         FileHandle file(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
