@@ -1,0 +1,109 @@
+// The real command interpreter runs generated job scripts against stand-in
+// tools that record the arguments they receive: every awkward value must
+// arrive exactly as typed, and the job must stop at the first failing row.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <sstream>
+
+#include "jobs/job_script.h"
+#include "jobs/script_runner.h"
+#include "test_folder.h"
+
+namespace {
+
+using Record = std::vector<std::string>; // the tool's name, then its arguments
+
+class BatchRun : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(CreateDirectoryA(program.c_str(), nullptr));
+        const std::string recorder = TestProgramFolder() + "\\arg_recorder.exe";
+        for (const char* tool : {"ofr.exe", "Tag.exe", "win2dos.exe"})
+            ASSERT_TRUE(CopyFileA(recorder.c_str(), (program + "\\" + tool).c_str(), FALSE));
+        SetEnvironmentVariableA("OMBREL_RECORD_LOG", log.c_str());
+    }
+    void TearDown() override { SetEnvironmentVariableA("OMBREL_RECORD_LOG", nullptr); }
+
+    // Builds, writes and runs the job; the records of the tools it ran.
+    std::vector<Record> Run(JobRequest request) {
+        request.ProgramFolder = program;
+        DeleteFileA(log.c_str());
+        const JobOutcome outcome = BuildJobScript(request);
+        EXPECT_EQ(outcome.Kind, JobOutcomeKind::ScriptReady);
+        EXPECT_TRUE(WriteTextFile(outcome.Script, program + "\\go.bat", false));
+        StartResult started = StartBatchFile(program + "\\go.bat");
+        EXPECT_TRUE(started.Process) << started.Error;
+        EXPECT_TRUE(started.Process.Wait(120000));
+
+        std::vector<Record> records;
+        std::istringstream lines(ReadFileBytes(log));
+        for (std::string line; std::getline(lines, line);) {
+            Record r;
+            std::size_t start = 0;
+            for (std::size_t end; (end = line.find('\x1f', start)) != std::string::npos;
+                 start = end + 1)
+                r.push_back(line.substr(start, end - start));
+            r.push_back(line.substr(start));
+            records.push_back(r);
+        }
+        return records;
+    }
+
+    TestFolder root{"batch"};
+    std::string program = root / "prog 50% & (y) ^z";
+    std::string log = root / "log.txt";
+};
+
+Record Concat(Record a, const Record& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+TEST_F(BatchRun, AwkwardNamesAndTagValuesArriveAsTypedAndTheJobStopsAtAFailure) {
+    const std::string src = R"(C:\src a%b%c\)";
+    const std::string out = root / "out 50% (x)\\";
+    JobRequest r;
+    r.Files = {{"50%.wav", src},   {"R&B (live) ^ !.wav", src}, {"x.ofr", src},
+               {"fail.wav", src},  {"after.wav", src}};
+    r.Options = "-x --preset 2";
+    r.OutputEnabled = true;
+    r.OutputPath = out;
+    r.TagEnabled = true;
+    r.Tags = {.Artist = "100% Pure", .Album = "%PATH%", .Year = "a^b", .Genre = "R&B",
+              .Comment = R"(C:\)", .AutoScheme = false, .Scheme = "(x)"};
+    r.Version = {.IsWin98OrLater = true};
+
+    const Record tag = {"Tag.exe", "--nocheck", "--force", "ape2", "--auto", "--scheme", "(x)",
+                        "--album", "%PATH%", "--artist", "100% Pure", "--year", "a^b",
+                        "--genre", "R&B", "--comment", R"(C:\)"};
+    const Record ofr = {"ofr.exe", "-x", "--preset", "2"};
+    const std::vector<Record> expected = {
+        {"win2dos.exe", "go.bat"},
+        Concat(ofr, {src + "50%.wav", "--output", out + "50%.ofr"}),
+        Concat(tag, {out + "50%.ofr"}),
+        Concat(ofr, {src + "R&B (live) ^ !.wav", "--output", out + "R&B (live) ^ !.ofr"}),
+        Concat(tag, {out + "R&B (live) ^ !.ofr"}),
+        Concat(ofr, {src + "x.ofr", "--output", out + "x.wav"}),
+        Concat(ofr, {src + "fail.wav", "--output", out + "fail.ofr"}),
+    };
+    EXPECT_EQ(Run(r), expected);
+}
+
+TEST_F(BatchRun, InPlaceWithOtherOptionsAndTrailingBackslashes) {
+    JobRequest r;
+    r.Files = {{"a.wav", R"(D:\m\)"}};
+    r.Options = "--verify";
+    r.TagEnabled = true;
+    r.Tags = {.Artist = "<>|", .Album = R"(a\\)", .Year = "%%", .Comment = "%OS%",
+              .UseOtherOptions = true, .OtherOptions = R"(--title "T & U")"};
+    const std::vector<Record> expected = {
+        {"ofr.exe", "--verify", R"(D:\m\a.wav)"},
+        {"Tag.exe", "--nocheck", "--force", "ape2", "--auto", "--album", R"(a\\)", "--artist",
+         "<>|", "--year", "%%", "--comment", "%OS%", "--title", "T & U", R"(D:\m\a.ofr)"},
+    };
+    EXPECT_EQ(Run(r), expected);
+}

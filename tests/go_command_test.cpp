@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "files/path_exists.h"
+#include "jobs/go_command.h"
+#include "jobs/job_script.h"
+#include "test_folder.h"
+
+namespace {
+
+// The main window's controls, as plain values.
+class FakeWindow : public GoWindow {
+  public:
+    std::vector<FileEntry> rows;
+    std::string options = "-x";
+    bool outputChecked = false;
+    std::string outputText;
+    bool tagChecked = false;
+    TagSettings tags;
+    int tagReads = 0;
+    int outputWrites = 0;
+
+    std::vector<FileEntry> FileRows() override { return rows; }
+    std::string OptionText() override { return options; }
+    bool OutputChecked() override { return outputChecked; }
+    std::string OutputText() override { return outputText; }
+    void SetOutputText(const std::string& text) override {
+        outputText = text;
+        ++outputWrites;
+    }
+    bool TagChecked() override { return tagChecked; }
+    TagSettings ReadTagSettings() override {
+        ++tagReads;
+        return tags;
+    }
+};
+
+// Records the warnings and stands in for the started script with an event
+// that the test sets when the "job" is to end.
+class GoTest : public testing::Test {
+  protected:
+    GoTest() : go(program.Path(), Services()) {
+        window.rows = {{"a.wav", R"(C:\M\)"}, {"b.ofr", R"(C:\M\)"}};
+    }
+
+    GoServices Services() {
+        GoServices s;
+        s.ShowWarning = [this](const std::string& text) { warnings.push_back(text); };
+        s.Start = [this](const std::string& path) {
+            started.push_back(path);
+            if (!startError.empty())
+                return StartResult{ProcessHandle(), startError};
+            job = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+            HANDLE copy;
+            DuplicateHandle(GetCurrentProcess(), job, GetCurrentProcess(), &copy, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS);
+            return StartResult{ProcessHandle(copy), {}};
+        };
+        s.Versions = [] { return VersionFlags{.IsWinXP = true}; };
+        return s;
+    }
+
+    std::string GoBat() const { return program / "go.bat"; }
+
+    void EndJob() {
+        SetEvent(job);
+        CloseHandle(job);
+        job = nullptr;
+    }
+    ~GoTest() override {
+        if (job)
+            EndJob();
+    }
+
+    TestFolder program{"program"};
+    TestFolder out{"out"};
+    FakeWindow window;
+    std::vector<std::string> warnings;
+    std::vector<std::string> started;
+    std::string startError;
+    HANDLE job = nullptr;
+    GoCommand go;
+};
+
+} // namespace
+
+TEST_F(GoTest, WritesTheScriptOfTheWindowAndStartsIt) {
+    window.outputChecked = true;
+    window.outputText = "  " + out / "new\\deeper" + " \r\n";
+    window.tagChecked = true;
+    window.tags.Artist = "Band";
+    go.Run(window);
+
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(window.outputText, out / "new\\deeper\\");
+    EXPECT_TRUE(PathExists(std::nullopt, out / "new\\deeper"));
+    EXPECT_EQ(window.tagReads, 1);
+
+    JobRequest expected;
+    expected.Files = window.rows;
+    expected.Options = "-x";
+    expected.OutputEnabled = true;
+    expected.OutputPath = out / "new\\deeper\\";
+    expected.TagEnabled = true;
+    expected.Tags = window.tags;
+    expected.Version = {.IsWinXP = true};
+    expected.ProgramFolder = program.Path();
+    EXPECT_EQ(ReadFileBytes(GoBat()), BuildJobScript(expected).Script + "\r\n");
+    EXPECT_EQ(started, std::vector<std::string>{GoBat()});
+    EXPECT_TRUE(go.JobRunning());
+}
+
+TEST_F(GoTest, RefusalsWarnAndWriteNothing) {
+    struct Case {
+        const char* what;
+        std::vector<FileEntry> rows;
+        bool tagChecked;
+        std::string album;
+        const char* warning;
+        int tagReads;
+    } cases[] = {
+        {"empty list", {}, true, "", kNothingToDoMessage, 0},
+        {"unknown extension", {{"a.wav", "C:\\"}, {"a.mp3", "C:\\"}}, false, "",
+         kUnknownExtensionMessage, 0},
+        {"double quote in a tag", {{"a.wav", "C:\\"}}, true, "12\" Single", kTagQuoteMessage, 1},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes(GoBat(), "old");
+        window = {};
+        window.rows = c.rows;
+        window.outputChecked = true;
+        window.outputText = out / "made" + " ";
+        window.tagChecked = c.tagChecked;
+        window.tags.Album = c.album;
+        warnings.clear();
+        go.Run(window);
+        EXPECT_EQ(warnings, std::vector<std::string>{c.warning}) << c.what;
+        EXPECT_EQ(ReadFileBytes(GoBat()), "old") << c.what;
+        EXPECT_EQ(window.tagReads, c.tagReads) << c.what;
+        EXPECT_TRUE(started.empty()) << c.what;
+        const bool stepsRan = !c.rows.empty(); // write-backs stay after a later refusal
+        EXPECT_EQ(window.outputText == out / "made\\", stepsRan) << c.what;
+        EXPECT_EQ(PathExists(std::nullopt, out / "made"), stepsRan) << c.what;
+    }
+}
+
+TEST_F(GoTest, AScriptThatCannotBeWrittenIsNotStarted) {
+    ASSERT_TRUE(CreateDirectoryA(GoBat().c_str(), nullptr));
+    go.Run(window);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("Cannot write " + GoBat() + ":\r\n", 0), 0u) << warnings[0];
+    EXPECT_GT(warnings[0].size(), ("Cannot write " + GoBat() + ":\r\n").size());
+    EXPECT_TRUE(started.empty());
+}
+
+TEST_F(GoTest, AFailedStartIsReported) {
+    startError = "No such thing.";
+    go.Run(window);
+    EXPECT_EQ(warnings, std::vector<std::string>{"Cannot start " + GoBat() + ":\r\nNo such thing."});
+    EXPECT_FALSE(go.JobRunning());
+}
+
+TEST_F(GoTest, ARunningJobIsNotDisturbed) {
+    go.Run(window);
+    ASSERT_TRUE(go.JobRunning());
+    const std::string first = ReadFileBytes(GoBat());
+    window.rows = {{"other.wav", R"(C:\M\)"}};
+    window.outputText = " changed ";
+    go.Run(window);
+    EXPECT_EQ(warnings, std::vector<std::string>{kJobRunningMessage});
+    EXPECT_EQ(ReadFileBytes(GoBat()), first);
+    EXPECT_EQ(window.outputText, " changed ");
+    EXPECT_EQ(started.size(), 1u);
+
+    EndJob();
+    go.Run(window);
+    EXPECT_EQ(started.size(), 2u);
+    EXPECT_NE(ReadFileBytes(GoBat()), first);
+}
+
+TEST(HelpCommands, WriteHelpBatIntoTheTemporaryFolderAndStartIt) {
+    std::vector<std::string> started, warnings;
+    GoServices s;
+    s.ShowWarning = [&](const std::string& text) { warnings.push_back(text); };
+    s.Start = [&](const std::string& path) {
+        started.push_back(path);
+        return StartResult{ProcessHandle(), "stand-in"};
+    };
+    s.Versions = [] { return VersionFlags{.IsWin98OrLater = true}; };
+    const std::string temp = TempDirectory();
+
+    RunCodecHelp(R"(C:\P)", s);
+    EXPECT_EQ(ReadFileBytes(temp + "help.bat"),
+              "@echo off\r\nC:\r\ncd \"C:\\P\"\r\nofr.exe --help | more\r\n\r\n");
+    RunTagHelp(R"(C:\P)", s);
+    EXPECT_EQ(ReadFileBytes(temp + "help.bat"),
+              "@echo off\r\nC:\r\ncd \"C:\\P\"\r\nTag.exe --help | more\r\n");
+    EXPECT_EQ(started, (std::vector<std::string>{temp + "\\help.bat", temp + "help.bat"}));
+    EXPECT_EQ(warnings.size(), 2u) << "the stand-in start fails";
+}
