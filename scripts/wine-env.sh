@@ -28,14 +28,17 @@ ombrel_start_display() {
     export DISPLAY=":$n"
 }
 
+# Creates the prefix: 32-bit, without the Mono and Gecko install prompts.
+ombrel_prepare_prefix() {
+    mkdir -p "$WINEPREFIX"
+    echo "wine-env: preparing the Wine prefix in $WINEPREFIX"
+    wineboot -i </dev/null >/dev/null 2>&1 || true
+    wineserver -w
+}
+
 # Creates the prefix on first use and keeps a wineserver running for it.
 ombrel_start_wine() {
-    mkdir -p "$WINEPREFIX"
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        echo "wine-env: preparing the Wine prefix in $WINEPREFIX"
-        wineboot -i </dev/null >/dev/null 2>&1 || true
-        wineserver -w
-    fi
+    [ -f "$WINEPREFIX/system.reg" ] || ombrel_prepare_prefix
     wineserver -p </dev/null >/dev/null 2>&1 || true
     ombrel_started_wineserver=1
     # Start the prefix's background services now, with no output attached:

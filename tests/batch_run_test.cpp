@@ -67,19 +67,27 @@ TEST_F(BatchRun, AwkwardNamesAndTagValuesArriveAsTypedAndTheJobStopsAtAFailure) 
     const std::string src = R"(C:\src a%b%c\)";
     const std::string out = root / "out 50% (x)\\";
     JobRequest r;
-    r.Files = {{"50%.wav", src},   {"R&B (live) ^ !.wav", src}, {"x.ofr", src},
-               {"fail.wav", src},  {"after.wav", src}};
+    r.Files = {{"50%.wav", src},
+               {"R&B (live) ^ !.wav", src},
+               {"x.ofr", src},
+               {"fail.wav", src},
+               {"after.wav", src}};
     r.Options = "-x --preset 2";
     r.OutputEnabled = true;
     r.OutputPath = out;
     r.TagEnabled = true;
-    r.Tags = {.Artist = "100% Pure", .Album = "%PATH%", .Year = "a^b", .Genre = "R&B",
-              .Comment = R"(C:\)", .AutoScheme = false, .Scheme = "(x)"};
+    r.Tags = {.Artist = "100% Pure",
+              .Album = "%PATH%",
+              .Year = "a^b",
+              .Genre = "R&B",
+              .Comment = R"(C:\)",
+              .AutoScheme = false,
+              .Scheme = "(x)"};
     r.Version = {.IsWin98OrLater = true};
 
-    const Record tag = {"Tag.exe", "--nocheck", "--force", "ape2", "--auto", "--scheme", "(x)",
-                        "--album", "%PATH%", "--artist", "100% Pure", "--year", "a^b",
-                        "--genre", "R&B", "--comment", R"(C:\)"};
+    const Record tag = {"Tag.exe", "--nocheck", "--force", "ape2",      "--auto",    "--scheme",
+                        "(x)",     "--album",   "%PATH%",  "--artist",  "100% Pure", "--year",
+                        "a^b",     "--genre",   "R&B",     "--comment", R"(C:\)"};
     const Record ofr = {"ofr.exe", "-x", "--preset", "2"};
     const std::vector<Record> expected = {
         {"win2dos.exe", "go.bat"},
@@ -98,8 +106,12 @@ TEST_F(BatchRun, InPlaceWithOtherOptionsAndTrailingBackslashes) {
     r.Files = {{"a.wav", R"(D:\m\)"}};
     r.Options = "--verify";
     r.TagEnabled = true;
-    r.Tags = {.Artist = "<>|", .Album = R"(a\\)", .Year = "%%", .Comment = "%OS%",
-              .UseOtherOptions = true, .OtherOptions = R"(--title "T & U")"};
+    r.Tags = {.Artist = "<>|",
+              .Album = R"(a\\)",
+              .Year = "%%",
+              .Comment = "%OS%",
+              .UseOtherOptions = true,
+              .OtherOptions = R"(--title "T & U")"};
     const std::vector<Record> expected = {
         {"ofr.exe", "--verify", R"(D:\m\a.wav)"},
         {"Tag.exe", "--nocheck", "--force", "ape2", "--auto", "--album", R"(a\\)", "--artist",

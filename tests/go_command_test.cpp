@@ -121,8 +121,12 @@ TEST_F(GoTest, RefusalsWarnAndWriteNothing) {
         int tagReads;
     } cases[] = {
         {"empty list", {}, true, "", kNothingToDoMessage, 0},
-        {"unknown extension", {{"a.wav", "C:\\"}, {"a.mp3", "C:\\"}}, false, "",
-         kUnknownExtensionMessage, 0},
+        {"unknown extension",
+         {{"a.wav", "C:\\"}, {"a.mp3", "C:\\"}},
+         false,
+         "",
+         kUnknownExtensionMessage,
+         0},
         {"double quote in a tag", {{"a.wav", "C:\\"}}, true, "12\" Single", kTagQuoteMessage, 1},
     };
     for (const Case& c : cases) {
@@ -157,7 +161,8 @@ TEST_F(GoTest, AScriptThatCannotBeWrittenIsNotStarted) {
 TEST_F(GoTest, AFailedStartIsReported) {
     startError = "No such thing.";
     go.Run(window);
-    EXPECT_EQ(warnings, std::vector<std::string>{"Cannot start " + GoBat() + ":\r\nNo such thing."});
+    EXPECT_EQ(warnings,
+              std::vector<std::string>{"Cannot start " + GoBat() + ":\r\nNo such thing."});
     EXPECT_FALSE(go.JobRunning());
 }
 

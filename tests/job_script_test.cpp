@@ -18,7 +18,9 @@ const VersionFlags kWinXP{false, false, false, false, false, true};
 const std::string kSeparator = "echo " + std::string(79, '-');
 
 // The text as the file holds it: the writer adds the last CR LF.
-std::string FileText(const JobOutcome& outcome) { return outcome.Script + "\r\n"; }
+std::string FileText(const JobOutcome& outcome) {
+    return outcome.Script + "\r\n";
+}
 
 std::vector<std::string> Lines(const std::string& fileText) {
     std::vector<std::string> lines;
@@ -106,8 +108,8 @@ TEST(BuildJobScript, VersionLines) {
         VersionFlags flags;
         bool chcp, win2dos, pause;
     } cases[] = {
-        {"95", kWin95, false, true, false},     {"98", kWin98, false, true, false},
-        {"ME", kWinME, false, true, false},     {"NT 4", kNT4, false, true, true},
+        {"95", kWin95, false, true, false},    {"98", kWin98, false, true, false},
+        {"ME", kWinME, false, true, false},    {"NT 4", kNT4, false, true, true},
         {"2000", kWin2000, true, false, true}, {"XP", kWinXP, true, false, true},
         {"later", kNone, false, false, false},
     };
@@ -123,9 +125,8 @@ TEST(BuildJobScript, VersionLines) {
             head.push_back("win2dos go.bat");
         EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + head.size()), head)
             << c.what;
-        const std::vector<std::string> tail =
-            c.pause ? std::vector<std::string>{":end", "pause"}
-                    : std::vector<std::string>{":end", ""};
+        const std::vector<std::string> tail = c.pause ? std::vector<std::string>{":end", "pause"}
+                                                      : std::vector<std::string>{":end", ""};
         EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), tail) << c.what;
     }
 }
@@ -187,8 +188,8 @@ TEST(BuildJobScript, ModeAndTargetPerRow) {
 
 TEST(BuildJobScript, RefusesTheWholeJobAtTheFirstUnknownRow) {
     JobRequest r = OneRow("a.wav");
-    r.Files = {{"a.wav", R"(C:\M\)"}, {"b.ofr", R"(C:\M\)"}, {"a.mp3", R"(C:\M\)"},
-               {"c.wav", R"(C:\M\)"}};
+    r.Files = {
+        {"a.wav", R"(C:\M\)"}, {"b.ofr", R"(C:\M\)"}, {"a.mp3", R"(C:\M\)"}, {"c.wav", R"(C:\M\)"}};
     EXPECT_EQ(BuildJobScript(r).Kind, JobOutcomeKind::UnsupportedExtension);
 }
 
@@ -196,19 +197,20 @@ TEST(BuildJobScript, TagLinesFollowWavRowsOnly) {
     JobRequest r = OneRow("a.wav");
     r.OutputEnabled = false;
     r.TagEnabled = true;
-    r.Files = {{"a.wav", R"(C:\M\)"}, {"b.ofr", R"(C:\M\)"}, {"c.WAV", R"(C:\N\)"},
+    r.Files = {{"a.wav", R"(C:\M\)"},
+               {"b.ofr", R"(C:\M\)"},
+               {"c.WAV", R"(C:\N\)"},
                {"readme.txt", R"(C:\M\)"}};
     const std::vector<std::string> lines = Lines(FileText(BuildJobScript(r)));
     const std::vector<std::string> rows(lines.begin() + 3, lines.end() - 2);
     const std::string tag = "Tag.exe --nocheck --force ape2 --auto ";
-    EXPECT_EQ(rows, (std::vector<std::string>{
-                        R"(ofr.exe -x "C:\M\a.wav")", "if errorlevel 1 goto end", "echo.",
-                        tag + R"("C:\M\a.ofr")", kSeparator,
-                        R"(ofr.exe -x "C:\M\b.ofr")", "if errorlevel 1 goto end", kSeparator,
-                        R"(ofr.exe -x "C:\N\c.WAV")", "if errorlevel 1 goto end", "echo.",
-                        tag + R"("C:\N\c.ofr")", kSeparator,
-                        R"(ofr.exe -x "C:\M\readme.txt")", "if errorlevel 1 goto end",
-                        kSeparator}));
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{
+                  R"(ofr.exe -x "C:\M\a.wav")", "if errorlevel 1 goto end", "echo.",
+                  tag + R"("C:\M\a.ofr")", kSeparator, R"(ofr.exe -x "C:\M\b.ofr")",
+                  "if errorlevel 1 goto end", kSeparator, R"(ofr.exe -x "C:\N\c.WAV")",
+                  "if errorlevel 1 goto end", "echo.", tag + R"("C:\N\c.ofr")", kSeparator,
+                  R"(ofr.exe -x "C:\M\readme.txt")", "if errorlevel 1 goto end", kSeparator}));
 }
 
 TEST(BuildJobScript, ProgramFolderAtADriveRootAndWithPercent) {
@@ -227,8 +229,8 @@ TEST(NormaliseOutputPath, TrimsAndAddsTheBackslashWhenSwitchedOn) {
         bool enabled;
         const char* out;
     } cases[] = {
-        {R"(  D:\Out )", true, R"(D:\Out\)"},  {R"(D:\Out)", false, R"(D:\Out)"},
-        {R"(D:\Out\)", true, R"(D:\Out\)"},    {"   ", true, ""},
+        {R"(  D:\Out )", true, R"(D:\Out\)"}, {R"(D:\Out)", false, R"(D:\Out)"},
+        {R"(D:\Out\)", true, R"(D:\Out\)"},   {"   ", true, ""},
         {"\r\nD:\\x\r\n", true, R"(D:\x\)"},  {"", true, ""},
     };
     for (const Case& c : cases)

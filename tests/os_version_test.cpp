@@ -23,8 +23,7 @@ int ProbeAs(const TestFolder& folder, const std::string& wineVersion) {
     if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &hkey,
                         nullptr) != ERROR_SUCCESS)
         return -2;
-    RegSetValueExA(hkey, "Version", 0, REG_SZ,
-                   reinterpret_cast<const BYTE*>(wineVersion.c_str()),
+    RegSetValueExA(hkey, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(wineVersion.c_str()),
                    static_cast<DWORD>(wineVersion.size() + 1));
     RegCloseKey(hkey);
 
@@ -33,8 +32,8 @@ int ProbeAs(const TestFolder& folder, const std::string& wineVersion) {
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     DWORD code = static_cast<DWORD>(-3);
-    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                       &si, &pi)) {
+    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                       &pi)) {
         WaitForSingleObject(pi.hProcess, 60000);
         GetExitCodeProcess(pi.hProcess, &code);
         CloseHandle(pi.hProcess);
@@ -61,8 +60,7 @@ TEST(VersionPredicates, TheSystemsAnswerUnderEachWindowsVersion) {
         {"win7", {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ProbeAs(folder, c.wineVersion), VersionProbeExitCode(c.flags))
-            << c.wineVersion;
+        EXPECT_EQ(ProbeAs(folder, c.wineVersion), VersionProbeExitCode(c.flags)) << c.wineVersion;
 }
 
 TEST(VersionPredicates, ReadVersionFlagsMatchesThePredicates) {

@@ -29,12 +29,10 @@ TEST_F(PathExistsTest, FileNameAlone) {
         std::string name;
         bool found;
     } cases[] = {
-        {dir / "plain.wav", true},     {dir / "PLAIN.WAV", true},
-        {dir / "readonly.wav", true},  {dir / "archive.wav", true},
-        {dir / "h1.wav", false},       {dir / "s1.wav", false},
-        {dir / "missing.wav", false},  {dir / "sub", false},
-        {dir / "*.wav", true},         {dir / "h?.wav", false},
-        {dir / "p*", true},            {"", false},
+        {dir / "plain.wav", true},    {dir / "PLAIN.WAV", true}, {dir / "readonly.wav", true},
+        {dir / "archive.wav", true},  {dir / "h1.wav", false},   {dir / "s1.wav", false},
+        {dir / "missing.wav", false}, {dir / "sub", false},      {dir / "*.wav", true},
+        {dir / "h?.wav", false},      {dir / "p*", true},        {"", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PathExists(c.name), c.found) << c.name;
@@ -45,18 +43,12 @@ TEST_F(PathExistsTest, FolderAloneAndBoth) {
         std::optional<std::string> name, folder;
         bool found;
     } cases[] = {
-        {std::nullopt, dir.Path(), true},
-        {std::nullopt, dir.Path() + "\\", true},
-        {std::nullopt, dir / "empty", true},
-        {std::nullopt, dir / "sub", true},
-        {std::nullopt, dir / "missing", false},
-        {std::nullopt, "", false},
-        {"plain.wav", dir.Path(), true},
-        {"plain.wav", dir.Path() + "\\", true},
-        {"h1.wav", dir.Path(), false},
-        {"sub", dir.Path(), false},
-        {"*.wav", dir / "empty", false},
-        {"", dir.Path(), false},
+        {std::nullopt, dir.Path(), true},       {std::nullopt, dir.Path() + "\\", true},
+        {std::nullopt, dir / "empty", true},    {std::nullopt, dir / "sub", true},
+        {std::nullopt, dir / "missing", false}, {std::nullopt, "", false},
+        {"plain.wav", dir.Path(), true},        {"plain.wav", dir.Path() + "\\", true},
+        {"h1.wav", dir.Path(), false},          {"sub", dir.Path(), false},
+        {"*.wav", dir / "empty", false},        {"", dir.Path(), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PathExists(c.name, c.folder), c.found)

@@ -76,7 +76,8 @@ TEST(StartBatchFile, RunsTheScriptInAFolderWithAwkwardCharacters) {
     TestFolder dir("start");
     const std::string folder = dir / "a&b %OS% (c) ^d";
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
-    ASSERT_TRUE(WriteTextFile("@echo off\r\necho ran>ran.txt\r\nexit 7", folder + "\\go.bat", false));
+    ASSERT_TRUE(
+        WriteTextFile("@echo off\r\necho ran>ran.txt\r\nexit 7", folder + "\\go.bat", false));
     StartResult started = StartBatchFile(folder + "\\go.bat");
     ASSERT_TRUE(started.Process) << started.Error;
     ASSERT_TRUE(started.Process.Wait(60000));

@@ -46,7 +46,9 @@ TestFolder::TestFolder(const std::string& stem) {
     }
 }
 
-TestFolder::~TestFolder() { RemoveTree(path_); }
+TestFolder::~TestFolder() {
+    RemoveTree(path_);
+}
 
 std::string ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -59,4 +61,6 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string TestProgramFolder() { return ProgramFolder(); }
+std::string TestProgramFolder() {
+    return ProgramFolder();
+}

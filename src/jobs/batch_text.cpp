@@ -11,7 +11,9 @@ std::string EscapePercent(std::string_view text) {
     return out;
 }
 
-std::string BatchQuoted(std::string_view text) { return '"' + EscapePercent(text) + '"'; }
+std::string BatchQuoted(std::string_view text) {
+    return '"' + EscapePercent(text) + '"';
+}
 
 std::string BatchQuotedArgument(std::string_view text) {
     std::size_t trailing = 0;

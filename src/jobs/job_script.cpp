@@ -30,8 +30,12 @@ std::string_view Tail(std::string_view name) {
     return name.size() <= 3 ? name : name.substr(name.size() - 3);
 }
 
-bool IsWavTail(std::string_view tail) { return tail == "wav" || tail == "WAV"; }
-bool IsOfrTail(std::string_view tail) { return tail == "ofr" || tail == "OFR"; }
+bool IsWavTail(std::string_view tail) {
+    return tail == "wav" || tail == "WAV";
+}
+bool IsOfrTail(std::string_view tail) {
+    return tail == "ofr" || tail == "OFR";
+}
 
 } // namespace
 

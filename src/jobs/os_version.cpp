@@ -21,12 +21,24 @@ bool Ask(bool (*test)(const OsVersion&)) {
 
 } // namespace
 
-bool IsWinNT4() { return Ask(IsWinNT4); }
-bool IsWin95() { return Ask(IsWin95); }
-bool IsWin98OrLater() { return Ask(IsWin98OrLater); }
-bool IsWinME() { return Ask(IsWinME); }
-bool IsWin2000() { return Ask(IsWin2000); }
-bool IsWinXP() { return Ask(IsWinXP); }
+bool IsWinNT4() {
+    return Ask(IsWinNT4);
+}
+bool IsWin95() {
+    return Ask(IsWin95);
+}
+bool IsWin98OrLater() {
+    return Ask(IsWin98OrLater);
+}
+bool IsWinME() {
+    return Ask(IsWinME);
+}
+bool IsWin2000() {
+    return Ask(IsWin2000);
+}
+bool IsWinXP() {
+    return Ask(IsWinXP);
+}
 
 VersionFlags ReadVersionFlags() {
     return {IsWinNT4(), IsWin95(), IsWin98OrLater(), IsWinME(), IsWin2000(), IsWinXP()};

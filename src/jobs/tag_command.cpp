@@ -9,7 +9,9 @@ void AppendField(std::string& out, const char* option, const std::string& value)
         out += std::string(" ") + option + " " + BatchQuotedArgument(value);
 }
 
-bool HoldsQuote(const std::string& s) { return s.find('"') != std::string::npos; }
+bool HoldsQuote(const std::string& s) {
+    return s.find('"') != std::string::npos;
+}
 
 } // namespace
 
