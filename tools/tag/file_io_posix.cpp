@@ -1,5 +1,6 @@
 #include "file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 struct TagFile::Handle {
     int fd = -1;
     int error = 0;
+    std::uint64_t size = 0; // known since the open: a size that cannot be read fails it
 };
 
 TagFile::TagFile(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
@@ -24,11 +26,18 @@ std::unique_ptr<TagFile> TagFile::Open(const std::string& name, bool writable,
                                        std::string* reason) {
     auto handle = std::make_unique<Handle>();
     handle->fd = open(name.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-    struct stat st;
-    if (handle->fd >= 0 && fstat(handle->fd, &st) == 0 && !S_ISREG(st.st_mode)) {
-        close(handle->fd);
-        handle->fd = -1;
-        errno = EISDIR;
+    struct stat st {};
+    if (handle->fd >= 0) {
+        int error = 0;
+        if (fstat(handle->fd, &st) != 0)
+            error = errno;
+        else if (!S_ISREG(st.st_mode))
+            error = EISDIR;
+        if (error) {
+            close(handle->fd);
+            handle->fd = -1;
+            errno = error;
+        }
     }
     if (handle->fd < 0 || (writable && flock(handle->fd, LOCK_EX | LOCK_NB) != 0)) {
         if (reason)
@@ -37,12 +46,12 @@ std::unique_ptr<TagFile> TagFile::Open(const std::string& name, bool writable,
             close(handle->fd);
         return nullptr;
     }
+    handle->size = static_cast<std::uint64_t>(st.st_size);
     return std::unique_ptr<TagFile>(new TagFile(std::move(handle)));
 }
 
 std::uint64_t TagFile::Size() const {
-    struct stat st;
-    return fstat(handle_->fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    return handle_->size;
 }
 
 bool TagFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const {
@@ -67,13 +76,16 @@ bool TagFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
             return false;
         }
         bytes.remove_prefix(n), offset += n;
+        handle_->size = std::max(handle_->size, offset);
     }
     return true;
 }
 
 bool TagFile::Resize(std::uint64_t size) {
-    if (ftruncate(handle_->fd, static_cast<off_t>(size)) == 0)
+    if (ftruncate(handle_->fd, static_cast<off_t>(size)) == 0) {
+        handle_->size = size;
         return true;
+    }
     handle_->error = errno;
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "utf.h"
@@ -64,6 +65,7 @@ void WriteConsoleText(DWORD which, FILE* stream, std::string_view utf8) {
 struct TagFile::Handle {
     HANDLE file = INVALID_HANDLE_VALUE;
     DWORD error = 0;
+    std::uint64_t size = 0; // known since the open: a size that cannot be read fails it
 };
 
 TagFile::TagFile(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
@@ -90,15 +92,20 @@ std::unique_ptr<TagFile> TagFile::Open(const std::string& name, bool writable,
     }
     auto handle = std::make_unique<Handle>();
     handle->file = h;
+    DWORD high = 0;
+    const DWORD low = GetFileSize(h, &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) {
+        if (reason)
+            *reason = SystemText(GetLastError());
+        CloseHandle(h);
+        return nullptr;
+    }
+    handle->size = (static_cast<std::uint64_t>(high) << 32) | low;
     return std::unique_ptr<TagFile>(new TagFile(std::move(handle)));
 }
 
 std::uint64_t TagFile::Size() const {
-    DWORD high = 0;
-    const DWORD low = GetFileSize(handle_->file, &high);
-    if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR)
-        return 0;
-    return (static_cast<std::uint64_t>(high) << 32) | low;
+    return handle_->size;
 }
 
 namespace {
@@ -144,13 +151,17 @@ bool TagFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
             return false;
         }
         bytes.remove_prefix(n);
+        offset += n;
+        handle_->size = std::max(handle_->size, offset);
     }
     return true;
 }
 
 bool TagFile::Resize(std::uint64_t size) {
-    if (Seek(handle_->file, size) && SetEndOfFile(handle_->file))
+    if (Seek(handle_->file, size) && SetEndOfFile(handle_->file)) {
+        handle_->size = size;
         return true;
+    }
     handle_->error = GetLastError();
     return false;
 }
