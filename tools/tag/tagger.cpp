@@ -102,12 +102,14 @@ ape::Tag NewTag(const TagRequest& r, const std::string& target, const ape::Tag& 
 // end of the audio. Should any step fail, the old end is written back and
 // the old size restored, so the file is as it was.
 bool ReplaceTail(TagFile& file, const ape::Layout& layout, const std::string& tail,
-                 const std::string& target) {
+                 const std::string& target, bool* changed) {
+    *changed = false;
     std::string old(layout.FileSize - layout.AudioEnd, '\0');
     if (!old.empty() && !file.ReadAt(layout.AudioEnd, old.data(), old.size()))
         return Fail(target, "cannot read the old tag: " + file.LastError());
     if (old == tail)
         return true;
+    *changed = true;
     if (file.WriteAt(layout.AudioEnd, tail) && file.Resize(layout.AudioEnd + tail.size()) &&
         file.Flush())
         return true;
@@ -143,9 +145,12 @@ bool TagOne(const TagRequest& r, const std::string& target) {
             return Fail(target, "cannot read the ID3v1 tag: " + file->LastError());
         tail += id3;
     }
-    if (!ReplaceTail(*file, *layout, tail, target))
+    bool changed = false;
+    if (!ReplaceTail(*file, *layout, tail, target, &changed))
         return false;
-    if (r.Remove)
+    if (!changed)
+        Say(target, "tag unchanged");
+    else if (r.Remove)
         Say(target, layout->HasApe ? "APE tag removed" : "no APE tag to remove");
     else if (tag.Empty())
         Say(target, "no items left: APE tag removed");
