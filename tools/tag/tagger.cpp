@@ -73,9 +73,14 @@ ape::Tag NewTag(const TagRequest& r, const std::string& target, const ape::Tag& 
         const std::string name = BaseNameOf(target);
         std::optional<NameValues> values;
         if (r.HasScheme) {
-            if (auto scheme = ParseScheme(r.Scheme))
+            const auto scheme = ParseScheme(r.Scheme);
+            if (scheme)
                 values = MatchScheme(*scheme, name);
-            if (!values)
+            if (!scheme)
+                Say(target, "the scheme " + Quoted(r.Scheme) +
+                                " names no field (A, L, N, T, Y, C, G or X); nothing taken from "
+                                "the name");
+            else if (!values)
                 Say(target, "the name does not fit the scheme " + Quoted(r.Scheme) +
                                 "; nothing taken from it");
         } else if (auto detected = DetectScheme(name)) {

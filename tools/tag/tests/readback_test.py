@@ -67,6 +67,15 @@ class TagReadBack(unittest.TestCase):
                                            "Year": "2003", "Track": "4", "Title": "Song",
                                            "Comment": "100% C:\\"})
 
+    def test_a_scheme_that_does_not_fit_keeps_the_explicit_values(self):
+        for scheme, message in (("N - T", "does not fit the scheme"), ("", "names no field")):
+            with self.subTest(scheme):
+                path = self.file("Some Name.ofr")
+                result = run("--auto", "--scheme", scheme, "--album", "Live", path)
+                self.assert_ok(result)
+                self.assertIn(message, result.stdout)
+                self.assertEqual(read_tags(path), {"Album": "Live"})
+
     def test_auto_scheme_is_reported_and_text_is_utf8(self):
         path = self.file("Café Tacuba - 03 - Crème brûlée.ofr")
         result = run("--auto", "-t", "Catalog=ÀÉ-1", "--genre", "Ñu", path)
