@@ -1,0 +1,185 @@
+#include "file_io.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "utf.h"
+
+namespace {
+
+std::wstring Wide(std::string_view utf8) {
+    const std::u16string w = Utf8ToUtf16(utf8);
+    return std::wstring(w.begin(), w.end());
+}
+
+std::string SystemText(DWORD error) {
+    wchar_t* buffer = nullptr;
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::u16string text;
+    if (n && buffer)
+        text.assign(buffer, buffer + n);
+    if (buffer)
+        LocalFree(buffer);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text.empty() ? "system error " + std::to_string(error) : Utf16ToUtf8(text);
+}
+
+// The ANSI form of a name, for the Windows 95 family, which has no CreateFileW.
+std::string AnsiName(const std::wstring& wide) {
+    const int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string s(n > 0 ? n : 1, '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, s.data(), n, nullptr, nullptr);
+    s.resize(s.size() - 1);
+    return s;
+}
+
+void WriteConsoleText(DWORD which, FILE* stream, std::string_view utf8) {
+    const std::wstring wide = Wide(utf8);
+    HANDLE h = GetStdHandle(which);
+    DWORD mode;
+    DWORD written;
+    if (h != INVALID_HANDLE_VALUE && h && GetConsoleMode(h, &mode) &&
+        WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr))
+        return;
+    // Redirected, or no Unicode console (Windows 95): the console's code page.
+    UINT cp = GetConsoleOutputCP();
+    if (cp == 0)
+        cp = GetOEMCP();
+    const int n = WideCharToMultiByte(cp, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string bytes(n > 0 ? n : 0, '\0');
+    if (n > 0)
+        WideCharToMultiByte(cp, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), n,
+                            nullptr, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+struct TagFile::Handle {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    DWORD error = 0;
+    std::uint64_t size = 0; // known since the open: a size that cannot be read fails it
+};
+
+TagFile::TagFile(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
+
+TagFile::~TagFile() {
+    if (handle_->file != INVALID_HANDLE_VALUE)
+        CloseHandle(handle_->file);
+}
+
+std::unique_ptr<TagFile> TagFile::Open(const std::string& name, bool writable,
+                                       std::string* reason) {
+    const std::wstring wide = Wide(name);
+    const DWORD access = writable ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+    const DWORD share = writable ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
+    HANDLE h = CreateFileW(wide.c_str(), access, share, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED)
+        h = CreateFileA(AnsiName(wide).c_str(), access, share, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        if (reason)
+            *reason = SystemText(GetLastError());
+        return nullptr;
+    }
+    auto handle = std::make_unique<Handle>();
+    handle->file = h;
+    DWORD high = 0;
+    const DWORD low = GetFileSize(h, &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) {
+        if (reason)
+            *reason = SystemText(GetLastError());
+        CloseHandle(h);
+        return nullptr;
+    }
+    handle->size = (static_cast<std::uint64_t>(high) << 32) | low;
+    return std::unique_ptr<TagFile>(new TagFile(std::move(handle)));
+}
+
+std::uint64_t TagFile::Size() const {
+    return handle_->size;
+}
+
+namespace {
+
+bool Seek(HANDLE file, std::uint64_t offset) {
+    LONG high = static_cast<LONG>(offset >> 32);
+    const DWORD low =
+        SetFilePointer(file, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN);
+    return !(low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR);
+}
+
+} // namespace
+
+bool TagFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const {
+    auto* out = static_cast<char*>(buffer);
+    if (!Seek(handle_->file, offset)) {
+        handle_->error = GetLastError();
+        return false;
+    }
+    while (size > 0) {
+        DWORD n = 0;
+        if (!ReadFile(handle_->file, out, static_cast<DWORD>(size), &n, nullptr) || n == 0) {
+            handle_->error =
+                n == 0 && GetLastError() == NO_ERROR ? ERROR_HANDLE_EOF : GetLastError();
+            return false;
+        }
+        out += n, size -= n;
+    }
+    return true;
+}
+
+bool TagFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
+    if (!Seek(handle_->file, offset)) {
+        handle_->error = GetLastError();
+        return false;
+    }
+    while (!bytes.empty()) {
+        DWORD n = 0;
+        if (!WriteFile(handle_->file, bytes.data(), static_cast<DWORD>(bytes.size()), &n,
+                       nullptr) ||
+            n == 0) {
+            handle_->error = GetLastError() == NO_ERROR ? ERROR_WRITE_FAULT : GetLastError();
+            return false;
+        }
+        bytes.remove_prefix(n);
+        offset += n;
+        handle_->size = std::max(handle_->size, offset);
+    }
+    return true;
+}
+
+bool TagFile::Resize(std::uint64_t size) {
+    if (Seek(handle_->file, size) && SetEndOfFile(handle_->file)) {
+        handle_->size = size;
+        return true;
+    }
+    handle_->error = GetLastError();
+    return false;
+}
+
+bool TagFile::Flush() {
+    if (FlushFileBuffers(handle_->file))
+        return true;
+    handle_->error = GetLastError();
+    return false;
+}
+
+std::string TagFile::LastError() const {
+    return SystemText(handle_->error);
+}
+
+void WriteOut(std::string_view text) {
+    WriteConsoleText(STD_OUTPUT_HANDLE, stdout, text);
+}
+void WriteErr(std::string_view text) {
+    WriteConsoleText(STD_ERROR_HANDLE, stderr, text);
+}

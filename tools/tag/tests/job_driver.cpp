@@ -1,0 +1,93 @@
+// Runs one job as the Go command does: builds go.bat with BuildJobScript,
+// writes it with WriteTextFile into the program folder, starts it with
+// StartBatchFile and waits for the command interpreter to finish.
+//
+//   tag_job_driver FOLDER [--win98] [--scheme S] [--album V] [--artist V]
+//                  [--year V] [--genre V] [--comment V] [--other V] FILE...
+//
+// The values arrive as Unicode and are handed on in the ANSI code page, as
+// the text boxes of the tag window hold them. Exit status: the interpreter's,
+// or 90 and up when the job could not be run.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "jobs/job_script.h"
+#include "jobs/script_runner.h"
+
+namespace {
+
+std::string Ansi(const wchar_t* w) {
+    const int n = WideCharToMultiByte(CP_ACP, 0, w, -1, nullptr, 0, nullptr, nullptr);
+    std::string s(n > 0 ? n - 1 : 0, '\0');
+    if (n > 1)
+        WideCharToMultiByte(CP_ACP, 0, w, -1, s.data(), n, nullptr, nullptr);
+    return s;
+}
+
+} // namespace
+
+int main() {
+    int argc = 0;
+    wchar_t** wargv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(Ansi(wargv[i]));
+    LocalFree(wargv);
+    if (args.empty())
+        return 90;
+
+    JobRequest job;
+    job.ProgramFolder = args[0];
+    job.TagEnabled = true;
+    job.Options = "--preset 2";
+    TagSettings& tags = job.Tags;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const auto next = [&]() { return i + 1 < args.size() ? args[++i] : std::string(); };
+        if (a == "--win98") {
+            job.Version.IsWin98OrLater = true;
+        } else if (a == "--scheme") {
+            tags.AutoScheme = false;
+            tags.Scheme = next();
+        } else if (a == "--album") {
+            tags.Album = next();
+        } else if (a == "--artist") {
+            tags.Artist = next();
+        } else if (a == "--year") {
+            tags.Year = next();
+        } else if (a == "--genre") {
+            tags.Genre = next();
+        } else if (a == "--comment") {
+            tags.Comment = next();
+        } else if (a == "--other") {
+            tags.UseOtherOptions = true;
+            tags.OtherOptions = next();
+        } else {
+            const std::size_t slash = a.find_last_of('\\');
+            job.Files.push_back({a.substr(slash + 1), a.substr(0, slash + 1)});
+        }
+    }
+
+    const JobOutcome outcome = BuildJobScript(job);
+    if (outcome.Kind != JobOutcomeKind::ScriptReady)
+        return 91;
+    const std::string script = job.ProgramFolder + "\\go.bat";
+    std::string reason;
+    if (!WriteTextFile(outcome.Script, script, false, &reason)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", script.c_str(), reason.c_str());
+        return 92;
+    }
+    StartResult started = StartBatchFile(script);
+    if (!started.Process) {
+        std::fprintf(stderr, "cannot start %s: %s\n", script.c_str(), started.Error.c_str());
+        return 93;
+    }
+    if (!started.Process.Wait(60000))
+        return 94;
+    return static_cast<int>(started.Process.ExitCode());
+}

@@ -1,0 +1,150 @@
+#include "oem_convert.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace {
+
+std::string SystemText(DWORD error) {
+    char* buffer = nullptr;
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, error, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+    std::string text = n && buffer ? std::string(buffer, n) : std::string();
+    if (buffer)
+        LocalFree(buffer);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text.empty() ? "system error " + std::to_string(error) : text;
+}
+
+bool Fail(std::string* reason) {
+    if (reason)
+        *reason = SystemText(GetLastError());
+    return false;
+}
+
+class File {
+  public:
+    explicit File(HANDLE h) : h_(h) {}
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File() {
+        if (h_ != INVALID_HANDLE_VALUE)
+            CloseHandle(h_);
+    }
+    HANDLE Get() const { return h_; }
+
+  private:
+    HANDLE h_;
+};
+
+// The wide name of the path (the command line is read as Unicode), and the
+// ANSI call on the Windows 95 family, which has no CreateFileW.
+HANDLE OpenForUpdate(const std::filesystem::path& path) {
+    // Others may go on reading and writing: the command interpreter has
+    // the script open while it runs this.
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED) {
+        const int n =
+            WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
+        std::vector<char> ansi(n > 0 ? n : 1, '\0');
+        WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, ansi.data(), n, nullptr, nullptr);
+        h = CreateFileA(ansi.data(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    return h;
+}
+
+bool ReadAll(HANDLE h, std::string& bytes) {
+    DWORD high = 0;
+    const DWORD size = GetFileSize(h, &high);
+    if ((size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR))
+        return false;
+    if (high != 0 || size > (256u << 20)) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        return false;
+    }
+    bytes.assign(size, '\0');
+    DWORD done = 0;
+    while (done < size) {
+        DWORD n = 0;
+        if (!ReadFile(h, bytes.data() + done, size - done, &n, nullptr))
+            return false;
+        if (n == 0) {
+            SetLastError(ERROR_HANDLE_EOF);
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool WriteAt(HANDLE h, DWORD offset, const char* data, DWORD size) {
+    if (SetFilePointer(h, static_cast<LONG>(offset), nullptr, FILE_BEGIN) ==
+            INVALID_SET_FILE_POINTER &&
+        GetLastError() != NO_ERROR)
+        return false;
+    DWORD done = 0;
+    while (done < size) {
+        DWORD n = 0;
+        if (!WriteFile(h, data + done, size - done, &n, nullptr) || n == 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
+ByteTable AnsiToOemTable() {
+    ByteTable table;
+    for (int i = 0; i < 256; ++i)
+        table[i] = static_cast<unsigned char>(i);
+    const UINT ansi = GetACP();
+    const UINT oem = GetOEMCP();
+    CPINFO info;
+    if (ansi == oem || !GetCPInfo(oem, &info) || info.MaxCharSize != 1)
+        return table;
+    for (int i = 0x80; i < 256; ++i) {
+        const char in = static_cast<char>(i);
+        wchar_t wide;
+        char out[4];
+        if (MultiByteToWideChar(ansi, 0, &in, 1, &wide, 1) == 1 &&
+            WideCharToMultiByte(oem, 0, &wide, 1, out, sizeof out, nullptr, nullptr) == 1)
+            table[i] = static_cast<unsigned char>(out[0]);
+        else
+            table[i] = info.DefaultChar[0];
+    }
+    return table;
+}
+
+bool ConvertFileInPlace(const std::filesystem::path& path, const ByteTable& table,
+                        std::string* reason) {
+    File file(OpenForUpdate(path));
+    if (file.Get() == INVALID_HANDLE_VALUE)
+        return Fail(reason);
+    std::string before;
+    if (!ReadAll(file.Get(), before))
+        return Fail(reason);
+    std::string after = before;
+    ConvertBytes(after, table);
+    std::size_t first = 0;
+    while (first < after.size() && after[first] == before[first])
+        ++first;
+    if (first == after.size())
+        return true;
+    std::size_t last = after.size();
+    while (after[last - 1] == before[last - 1])
+        --last;
+    const auto offset = static_cast<DWORD>(first);
+    const auto count = static_cast<DWORD>(last - first);
+    if (WriteAt(file.Get(), offset, after.data() + first, count) && FlushFileBuffers(file.Get()))
+        return true;
+    Fail(reason);
+    WriteAt(file.Get(), offset, before.data() + first, count);
+    return false;
+}
