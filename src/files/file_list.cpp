@@ -1,0 +1,57 @@
+#include "files/file_list.h"
+
+#include <commctrl.h>
+
+namespace {
+
+constexpr int kDeleteKey = 46;
+
+void SelectCurrentRow(ui::ListView& list) {
+    if (const int current = list.Current())
+        list.SetSelected(current, true);
+}
+
+} // namespace
+
+void AddFileEntry(ui::ListView& list, const FileEntry& entry) {
+    if (const int row = list.Add(entry.Name))
+        list.SetTag(row, entry.Folder);
+}
+
+std::vector<FileEntry> FileEntries(const ui::ListView& list) {
+    std::vector<FileEntry> entries;
+    const int count = list.Count();
+    entries.reserve(static_cast<std::size_t>(count));
+    for (int row = 1; row <= count; ++row)
+        entries.push_back({list.Text(row), list.Tag(row)});
+    return entries;
+}
+
+void RemoveSelectedFiles(ui::ListView& list) {
+    for (int row = list.Count(); row >= 1; --row) {
+        if (list.Selected(row))
+            list.Remove(row);
+    }
+    SelectCurrentRow(list);
+    AutoSizeLastColumn(list);
+}
+
+void FileListKeyUp(ui::ListView& list, int key) {
+    if (key != kDeleteKey)
+        return;
+    RemoveSelectedFiles(list);
+    SelectCurrentRow(list);
+}
+
+void ClearFileList(ui::ListView& list) {
+    list.Clear();
+    AutoSizeLastColumn(list);
+    list.SetFocus();
+}
+
+void AutoSizeLastColumn(const ui::ListView& list) {
+    if (!list.Handle())
+        return;
+    SendMessageA(list.Handle(), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(list.ColumnCount() - 1),
+                 MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0));
+}

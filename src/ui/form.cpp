@@ -1,0 +1,614 @@
+#include "ui/form.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
+
+#include "ui/controls.h"
+#include "ui/list_view.h"
+#include "ui/twips.h"
+
+namespace ui {
+
+namespace {
+
+constexpr const char* kFormClass = "OmbrelForm";
+constexpr const char* kFormProperty = "OmbrelForm";
+constexpr int kFirstControlId = 100; // clear of IDOK and IDCANCEL
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+bool SameFont(const FontSpec& a, const FontSpec& b) {
+    const bool sameFace =
+        (!a.Face && !b.Face) || (a.Face && b.Face && !std::strcmp(a.Face, b.Face));
+    return sameFace && a.Points == b.Points && a.Bold == b.Bold && a.Underline == b.Underline;
+}
+
+std::unique_ptr<Control> MakeControl(Form& form, const ControlRow& row, HWND parent, int id) {
+    switch (row.Type) {
+    case ControlType::CommandButton:
+        return std::make_unique<CommandButton>(form, row, parent, id);
+    case ControlType::CheckBox:
+        return std::make_unique<CheckBox>(form, row, parent, id);
+    case ControlType::OptionButton:
+        return std::make_unique<OptionButton>(form, row, parent, id);
+    case ControlType::TextBox:
+        return std::make_unique<TextBox>(form, row, parent, id);
+    case ControlType::ComboBox:
+        return std::make_unique<ComboBox>(form, row, parent, id);
+    case ControlType::Label:
+        return std::make_unique<Label>(form, row, parent, id);
+    case ControlType::Frame:
+        return std::make_unique<Frame>(form, row, parent, id);
+    case ControlType::PictureBox:
+        return std::make_unique<PictureBox>(form, row, parent, id);
+    case ControlType::Line:
+        return std::make_unique<Line>(form, row, parent, id);
+    case ControlType::ListView:
+        return std::make_unique<ListView>(form, row, parent, id);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Form::Form(FormSpec spec, Form* owner)
+    : spec_(std::move(spec)), owner_(owner), name_(spec_.Name ? spec_.Name : "") {}
+
+Form::~Form() {
+    OnLoad = nullptr;
+    OnResize = nullptr;
+    OnUnload = nullptr;
+    quitOnClose_ = false;
+    if (hwnd_)
+        DestroyWindow(hwnd_);
+}
+
+bool Form::Load() {
+    if (hwnd_)
+        return true;
+    WNDCLASSA wc{};
+    if (!GetClassInfoA(GetModuleHandleA(nullptr), kFormClass, &wc)) {
+        wc.lpfnWndProc = &Form::WindowProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = kFormClass;
+        if (!RegisterClassA(&wc))
+            return false;
+    }
+    controls_.clear();
+    fonts_.clear();
+    Tag.clear();
+    pendingState_ = 0;
+    shown_ = false;
+    ready_ = false;
+
+    DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    DWORD exStyle = WS_EX_CONTROLPARENT;
+    if (spec_.Border == BorderStyle::Sizable)
+        style |= WS_THICKFRAME;
+    else
+        exStyle |= WS_EX_DLGMODALFRAME;
+    if (spec_.MinButton)
+        style |= WS_MINIMIZEBOX;
+    if (spec_.MaxButton)
+        style |= WS_MAXIMIZEBOX;
+    RECT outer{0, 0, TwipsToPixelsX(spec_.ClientWidth), TwipsToPixelsY(spec_.ClientHeight)};
+    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+
+    const HWND owner = owner_ ? owner_->Handle() : nullptr;
+    if (!CreateWindowExA(exStyle, kFormClass, spec_.Caption ? spec_.Caption : "", style,
+                         CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
+                         outer.bottom - outer.top, owner, nullptr, GetModuleHandleA(nullptr), this))
+        return false;
+
+    if (spec_.IconResource) {
+        const HINSTANCE module = GetModuleHandleA(nullptr);
+        const char* id = MAKEINTRESOURCEA(spec_.IconResource);
+        bigIcon_.Reset(static_cast<HICON>(LoadImageA(module, id, IMAGE_ICON, 32, 32, 0)));
+        smallIcon_.Reset(static_cast<HICON>(LoadImageA(module, id, IMAGE_ICON, 16, 16, 0)));
+        if (bigIcon_)
+            SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.Get()));
+        if (smallIcon_)
+            SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
+    }
+
+    tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+    CreateControls();
+    ready_ = true;
+    if (OnLoad)
+        OnLoad();
+    return hwnd_ != nullptr;
+}
+
+// Frames come first, so that every control finds its container; the
+// collection keeps the order of the spec.
+bool Form::CreateControls() {
+    const auto& rows = spec_.Controls;
+    controls_.resize(rows.size());
+    auto containerOf = [&](const ControlRow& row) -> HWND {
+        if (!row.Container)
+            return hwnd_;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].Type == ControlType::Frame && controls_[i] &&
+                !std::strcmp(rows[i].Name, row.Container))
+                return controls_[i]->Handle();
+        }
+        return nullptr;
+    };
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].Type != ControlType::Frame || controls_[i])
+                continue;
+            if (const HWND parent = containerOf(rows[i])) {
+                controls_[i] = MakeControl(*this, rows[i], parent, kFirstControlId + int(i));
+                progress = true;
+            }
+        }
+    }
+    bool all = true;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (controls_[i])
+            continue;
+        HWND parent = containerOf(rows[i]);
+        if (!parent) {
+            all = false;
+            parent = hwnd_;
+        }
+        controls_[i] = MakeControl(*this, rows[i], parent, kFirstControlId + int(i));
+    }
+    OrderTabStops();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].Tooltip && controls_[i]->Handle())
+            AddTooltip(controls_[i]->Handle(), rows[i].Tooltip);
+    }
+    return all;
+}
+
+// The system moves the focus through siblings in their z-order, entering a
+// frame where the frame stands. Siblings are therefore ordered by the
+// smallest tab index found in them.
+void Form::OrderTabStops() {
+    std::map<HWND, int> key;
+    for (const auto& control : controls_) {
+        if (!control->Handle())
+            continue;
+        for (HWND h = control->Handle(); h && h != hwnd_; h = GetParent(h)) {
+            auto [at, fresh] = key.emplace(h, control->TabIndex());
+            if (!fresh)
+                at->second = std::min(at->second, control->TabIndex());
+        }
+    }
+    std::vector<std::pair<int, HWND>> order;
+    for (const auto& [h, k] : key)
+        order.emplace_back(k, h);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [k, h] : order)
+        SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void Form::AddTooltip(HWND control, const char* text) {
+    if (!tooltip_)
+        return;
+    TOOLINFOA info{};
+    info.cbSize = TTTOOLINFOA_V1_SIZE; // understood by every version of the common controls
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = GetParent(control);
+    info.uId = reinterpret_cast<UINT_PTR>(control);
+    info.lpszText = const_cast<char*>(text);
+    SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void Form::FocusFirst() {
+    Control* first = nullptr;
+    for (const auto& control : controls_) {
+        const HWND h = control->Handle();
+        if (!h || !(GetWindowLongA(h, GWL_STYLE) & WS_TABSTOP) || !IsWindowVisible(h) ||
+            !IsWindowEnabled(h))
+            continue;
+        if (!first || control->TabIndex() < first->TabIndex())
+            first = control.get();
+    }
+    if (first)
+        first->SetFocus();
+}
+
+void Form::Show() {
+    if (!Load())
+        return;
+    const bool first = !shown_;
+    shown_ = true;
+    static constexpr int kShow[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
+    ShowWindow(hwnd_, kShow[pendingState_]);
+    pendingState_ = 0;
+    if (!hwnd_)
+        return;
+    if (first) {
+        if (OnResize)
+            OnResize();
+        FocusFirst();
+    }
+    UpdateWindow(hwnd_);
+}
+
+void Form::ShowModal() {
+    if (!Load())
+        return;
+    const HWND owner = owner_ ? owner_->Handle() : nullptr;
+    if (owner)
+        EnableWindow(owner, FALSE);
+    modal_ = true;
+    Show();
+    MSG message;
+    while (hwnd_) {
+        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got == 0) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (got == -1)
+            break;
+        if (!TranslateFormMessage(message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    modal_ = false;
+    if (owner) {
+        EnableWindow(owner, TRUE);
+        SetActiveWindow(owner);
+    }
+}
+
+void Form::Unload() {
+    if (!hwnd_ || unloading_)
+        return;
+    unloading_ = true;
+    if (OnUnload)
+        OnUnload();
+    // The owner must be usable again before this window goes, or the system
+    // activates some other program's window.
+    if (modal_ && owner_ && owner_->Handle())
+        EnableWindow(owner_->Handle(), TRUE);
+    if (hwnd_)
+        DestroyWindow(hwnd_);
+    unloading_ = false;
+    shown_ = false;
+    ready_ = false;
+    bigIcon_.Reset();
+    smallIcon_.Reset();
+}
+
+RECT Form::OuterRect() const {
+    RECT r{};
+    if (hwnd_)
+        GetWindowRect(hwnd_, &r);
+    return r;
+}
+
+float Form::Left() const {
+    return PixelsToTwipsX(OuterRect().left);
+}
+float Form::Top() const {
+    return PixelsToTwipsY(OuterRect().top);
+}
+float Form::Width() const {
+    const RECT r = OuterRect();
+    return PixelsToTwipsX(r.right - r.left);
+}
+float Form::Height() const {
+    const RECT r = OuterRect();
+    return PixelsToTwipsY(r.bottom - r.top);
+}
+
+float Form::ScaleWidth() const {
+    RECT r{};
+    if (hwnd_)
+        GetClientRect(hwnd_, &r);
+    return PixelsToTwipsX(r.right);
+}
+
+float Form::ScaleHeight() const {
+    RECT r{};
+    if (hwnd_)
+        GetClientRect(hwnd_, &r);
+    return PixelsToTwipsY(r.bottom);
+}
+
+bool Form::MoveOuter(int left, int top, int width, int height) {
+    if (!hwnd_ || IsIconic(hwnd_) || IsZoomed(hwnd_) || width < 0 || height < 0)
+        return false;
+    return SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE) !=
+           FALSE;
+}
+
+bool Form::SetLeft(float twips) {
+    const RECT r = OuterRect();
+    return MoveOuter(TwipsToPixelsX(twips), r.top, r.right - r.left, r.bottom - r.top);
+}
+
+bool Form::SetTop(float twips) {
+    const RECT r = OuterRect();
+    return MoveOuter(r.left, TwipsToPixelsY(twips), r.right - r.left, r.bottom - r.top);
+}
+
+bool Form::SetWidth(float twips) {
+    const RECT r = OuterRect();
+    return MoveOuter(r.left, r.top, TwipsToPixelsX(twips), r.bottom - r.top);
+}
+
+bool Form::SetHeight(float twips) {
+    const RECT r = OuterRect();
+    return MoveOuter(r.left, r.top, r.right - r.left, TwipsToPixelsY(twips));
+}
+
+int Form::WindowState() const {
+    if (!hwnd_)
+        return 0;
+    if (!IsWindowVisible(hwnd_))
+        return pendingState_;
+    return IsIconic(hwnd_) ? 1 : IsZoomed(hwnd_) ? 2 : 0;
+}
+
+bool Form::SetWindowState(int state) {
+    if (!hwnd_ || state < 0 || state > 2)
+        return false;
+    if (!IsWindowVisible(hwnd_)) {
+        pendingState_ = state;
+        return true;
+    }
+    static constexpr int kShow[] = {SW_RESTORE, SW_MINIMIZE, SW_MAXIMIZE};
+    if (state != WindowState())
+        ShowWindow(hwnd_, kShow[state]);
+    return true;
+}
+
+std::optional<PropertyValue> Form::Get(std::string_view property) const noexcept {
+    try {
+        const std::string name = Lower(property);
+        if (name == "name")
+            return name_;
+        if (name == "tag")
+            return Tag;
+        if (name == "controls.count")
+            return static_cast<int>(controls_.size());
+        if (!hwnd_)
+            return std::nullopt;
+        if (name == "left")
+            return Left();
+        if (name == "top")
+            return Top();
+        if (name == "width")
+            return Width();
+        if (name == "height")
+            return Height();
+        if (name == "scalewidth")
+            return ScaleWidth();
+        if (name == "scaleheight")
+            return ScaleHeight();
+        if (name == "windowstate")
+            return WindowState();
+        if (name == "caption") {
+            char caption[256];
+            const int n = GetWindowTextA(hwnd_, caption, sizeof caption);
+            return std::string(caption, n > 0 ? n : 0);
+        }
+        return std::nullopt;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+bool Form::Set(std::string_view property, const PropertyValue& value) noexcept {
+    try {
+        const std::string name = Lower(property);
+        if (name == "tag") {
+            const auto text = AsText(value);
+            if (!text)
+                return false;
+            Tag = *text;
+            return true;
+        }
+        if (name == "windowstate") {
+            const auto state = AsInt(value);
+            return state && SetWindowState(*state);
+        }
+        if (name == "caption") {
+            const auto text = AsText(value);
+            return text && hwnd_ && SetWindowTextA(hwnd_, text->c_str());
+        }
+        if (name == "left" || name == "top" || name == "width" || name == "height") {
+            const auto twips = AsFloat(value);
+            if (!twips)
+                return false;
+            if (name == "left")
+                return SetLeft(*twips);
+            if (name == "top")
+                return SetTop(*twips);
+            if (name == "width")
+                return SetWidth(*twips);
+            return SetHeight(*twips);
+        }
+        return false;
+    } catch (...) {
+        return false;
+    }
+}
+
+Control* Form::Find(std::string_view name, int index) const {
+    for (const auto& control : controls_) {
+        if (control->Name() == name && control->Index().value_or(-1) == index)
+            return control.get();
+    }
+    return nullptr;
+}
+
+Control& Form::Adopt(std::unique_ptr<Control> control) {
+    controls_.push_back(std::move(control));
+    return *controls_.back();
+}
+
+HFONT Form::FontFor(const FontSpec& spec) {
+    for (const auto& [known, font] : fonts_) {
+        if (SameFont(known, spec))
+            return font.Get();
+    }
+    const char* face = spec.Face ? spec.Face : "MS Sans Serif";
+    const float points = spec.Points > 0 ? spec.Points : 8.25f;
+    Font font(CreateFontA(-RoundHalfEven(points * ScreenDpiY() / 72.0), 0, 0, 0,
+                          spec.Bold ? FW_BOLD : FW_NORMAL, FALSE, spec.Underline, FALSE,
+                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          DEFAULT_PITCH | FF_DONTCARE, face));
+    const HFONT handle = font.Get();
+    fonts_.emplace_back(spec, std::move(font));
+    return handle;
+}
+
+Control* Form::DefaultButton() const {
+    for (const auto& control : controls_) {
+        if (auto* button = dynamic_cast<CommandButton*>(control.get());
+            button && button->IsDefault())
+            return button;
+    }
+    return nullptr;
+}
+
+Control* Form::CancelButton() const {
+    for (const auto& control : controls_) {
+        if (auto* button = dynamic_cast<CommandButton*>(control.get());
+            button && button->IsCancel())
+            return button;
+    }
+    return nullptr;
+}
+
+LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<Form*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        SetPropA(hwnd, kFormProperty, self);
+    }
+    auto* self = reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        RemovePropA(hwnd, kFormProperty);
+        self->hwnd_ = nullptr;
+        self->tooltip_ = nullptr;
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+    return self->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND: {
+        Control* control = nullptr;
+        if (lParam) {
+            control = ControlOf(reinterpret_cast<HWND>(lParam));
+        } else {
+            // Enter and Esc, from the keyboard navigation.
+            const int id = LOWORD(wParam);
+            if (id == IDCANCEL)
+                control = CancelButton();
+            else if (id >= kFirstControlId && id - kFirstControlId < int(controls_.size()))
+                control = controls_[id - kFirstControlId].get();
+        }
+        if (control)
+            control->OnCommand(HIWORD(wParam));
+        return 0;
+    }
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (Control* control = ControlOf(header->hwndFrom))
+            return control->OnNotify(const_cast<NMHDR*>(header));
+        return 0;
+    }
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORLISTBOX:
+        if (Control* control = ControlOf(reinterpret_cast<HWND>(lParam))) {
+            if (HBRUSH brush = control->OnCtlColor(reinterpret_cast<HDC>(wParam)))
+                return reinterpret_cast<LRESULT>(brush);
+        }
+        break;
+    case WM_SIZE:
+        if (ready_ && OnResize)
+            OnResize();
+        return 0;
+    case WM_CLOSE:
+        Unload();
+        return 0;
+    case WM_DESTROY:
+        if (quitOnClose_)
+            PostQuitMessage(0);
+        return 0;
+    case DM_GETDEFID:
+        if (Control* button = DefaultButton())
+            return MAKELRESULT(GetDlgCtrlID(button->Handle()), DC_HASDEFID);
+        return 0;
+    case WM_NEXTDLGCTL: {
+        HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                   : GetNextDlgTabItem(hwnd_, GetFocus(), wParam != 0);
+        if (next) {
+            ::SetFocus(next);
+            if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+                SendMessageA(next, EM_SETSEL, 0, -1);
+        }
+        return 0;
+    }
+    case WM_ACTIVATE:
+        // Keep the focus on the control that had it when the window comes back.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            const HWND focus = GetFocus();
+            if (focus && IsChild(hwnd_, focus))
+                lastFocus_ = focus;
+        } else if (lastFocus_ && IsWindow(lastFocus_) && IsChild(hwnd_, lastFocus_)) {
+            ::SetFocus(lastFocus_);
+            return 0;
+        }
+        break;
+    }
+    return DefWindowProcA(hwnd_, message, wParam, lParam);
+}
+
+bool TranslateFormMessage(MSG& message) {
+    HWND top = message.hwnd;
+    while (top && (GetWindowLongA(top, GWL_STYLE) & WS_CHILD))
+        top = GetParent(top);
+    if (!top || !GetPropA(top, kFormProperty))
+        return false;
+    return IsDialogMessageA(top, &message) != FALSE;
+}
+
+int RunMessageLoop() {
+    MSG message;
+    BOOL got;
+    while ((got = GetMessageA(&message, nullptr, 0, 0)) != 0) {
+        if (got == -1)
+            return 1;
+        if (!TranslateFormMessage(message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    return static_cast<int>(message.wParam);
+}
+
+} // namespace ui

@@ -1,0 +1,218 @@
+#include "ui/list_view.h"
+
+#include <commctrl.h>
+
+#include <charconv>
+
+#include "ui/twips.h"
+
+namespace ui {
+
+namespace {
+
+// The column number k of a property name "columnheaders.item(k).width".
+std::optional<int> ColumnOfWidthProperty(const std::string& name) {
+    constexpr std::string_view head = "columnheaders.item(";
+    constexpr std::string_view tail = ").width";
+    if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return std::nullopt;
+    const char* first = name.data() + head.size();
+    const char* last = name.data() + name.size() - tail.size();
+    int column = 0;
+    const auto [end, error] = std::from_chars(first, last, column);
+    if (error != std::errc() || end != last)
+        return std::nullopt;
+    return column;
+}
+
+} // namespace
+
+ListView::ListView(Form& form, const ControlRow& row, HWND parent, int id)
+    : Control(form, row.Name, row.Index) {
+    ControlRow noCaption = row;
+    noCaption.Caption = "";
+    if (!CreateWindowFor(WC_LISTVIEWA, WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS,
+                         WS_EX_CLIENTEDGE, noCaption, parent, id))
+        return;
+    std::string header = row.Caption ? row.Caption : "";
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = header.data();
+    column.cx = TwipsToPixelsX(1440);
+    SendMessageA(Handle(), LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+}
+
+int ListView::Count() const {
+    return Handle() ? static_cast<int>(SendMessageA(Handle(), LVM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+int ListView::Add(const std::string& text) {
+    if (!Handle())
+        return 0;
+    std::string copy = text;
+    LVITEMA item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = Count();
+    item.pszText = copy.data();
+    item.lParam = nextKey_;
+    const LRESULT at = SendMessageA(Handle(), LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    if (at < 0)
+        return 0;
+    tags_[nextKey_++];
+    return static_cast<int>(at) + 1;
+}
+
+std::string ListView::Text(int row) const {
+    if (!Handle() || row < 1 || row > Count())
+        return {};
+    // Grows the buffer until the text fits.
+    for (std::size_t size = 256;; size *= 4) {
+        std::string buffer(size, '\0');
+        LVITEMA item{};
+        item.iSubItem = 0;
+        item.pszText = buffer.data();
+        item.cchTextMax = static_cast<int>(size);
+        const LRESULT n =
+            SendMessageA(Handle(), LVM_GETITEMTEXTA, row - 1, reinterpret_cast<LPARAM>(&item));
+        if (n < 0)
+            return {};
+        if (static_cast<std::size_t>(n) + 1 < size || size >= (1u << 20)) {
+            buffer.resize(static_cast<std::size_t>(n));
+            return buffer;
+        }
+    }
+}
+
+LPARAM ListView::KeyOf(int row) const {
+    if (!Handle() || row < 1 || row > Count())
+        return 0;
+    LVITEMA item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = row - 1;
+    if (!SendMessageA(Handle(), LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)))
+        return 0;
+    return item.lParam;
+}
+
+std::string ListView::Tag(int row) const {
+    const auto found = tags_.find(KeyOf(row));
+    return found == tags_.end() ? std::string() : found->second;
+}
+
+bool ListView::SetTag(int row, const std::string& tag) {
+    const auto found = tags_.find(KeyOf(row));
+    if (found == tags_.end())
+        return false;
+    found->second = tag;
+    return true;
+}
+
+bool ListView::Selected(int row) const {
+    if (!Handle() || row < 1 || row > Count())
+        return false;
+    return (SendMessageA(Handle(), LVM_GETITEMSTATE, row - 1, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+}
+
+bool ListView::SetSelected(int row, bool selected) {
+    if (!Handle() || row < 1 || row > Count())
+        return false;
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED;
+    item.state = selected ? LVIS_SELECTED : 0;
+    return SendMessageA(Handle(), LVM_SETITEMSTATE, row - 1, reinterpret_cast<LPARAM>(&item)) !=
+           FALSE;
+}
+
+bool ListView::Remove(int row) {
+    const LPARAM key = KeyOf(row);
+    if (!key || !SendMessageA(Handle(), LVM_DELETEITEM, row - 1, 0))
+        return false;
+    tags_.erase(key);
+    return true;
+}
+
+void ListView::Clear() {
+    if (Handle())
+        SendMessageA(Handle(), LVM_DELETEALLITEMS, 0, 0);
+    tags_.clear();
+}
+
+int ListView::Current() const {
+    if (!Handle())
+        return 0;
+    const LRESULT at = SendMessageA(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+                                    MAKELPARAM(LVNI_FOCUSED, 0));
+    return at < 0 ? 0 : static_cast<int>(at) + 1;
+}
+
+bool ListView::SetCurrent(int row) {
+    if (!Handle() || row < 1 || row > Count())
+        return false;
+    LVITEMA item{};
+    item.stateMask = LVIS_FOCUSED;
+    item.state = LVIS_FOCUSED;
+    return SendMessageA(Handle(), LVM_SETITEMSTATE, row - 1, reinterpret_cast<LPARAM>(&item)) !=
+           FALSE;
+}
+
+int ListView::ColumnCount() const {
+    if (!Handle())
+        return 0;
+    const HWND header = reinterpret_cast<HWND>(SendMessageA(Handle(), LVM_GETHEADER, 0, 0));
+    if (!header)
+        return 0;
+    const LRESULT n = SendMessageA(header, HDM_GETITEMCOUNT, 0, 0);
+    return n < 0 ? 0 : static_cast<int>(n);
+}
+
+std::optional<float> ListView::ColumnWidth(int column) const {
+    if (column < 1 || column > ColumnCount())
+        return std::nullopt;
+    return PixelsToTwipsX(
+        static_cast<int>(SendMessageA(Handle(), LVM_GETCOLUMNWIDTH, column - 1, 0)));
+}
+
+bool ListView::SetColumnWidth(int column, float twips) {
+    if (column < 1 || column > ColumnCount() || twips < 0)
+        return false;
+    return SendMessageA(Handle(), LVM_SETCOLUMNWIDTH, column - 1,
+                        MAKELPARAM(TwipsToPixelsX(twips), 0)) != FALSE;
+}
+
+std::optional<PropertyValue> ListView::GetProperty(const std::string& name) const {
+    if (name == "columnheaders.count")
+        return ColumnCount();
+    if (name == "listitems.count")
+        return Count();
+    if (const auto column = ColumnOfWidthProperty(name)) {
+        const auto width = ColumnWidth(*column);
+        if (!width)
+            return std::nullopt;
+        return *width;
+    }
+    return Control::GetProperty(name);
+}
+
+bool ListView::SetProperty(const std::string& name, const PropertyValue& value) {
+    if (const auto column = ColumnOfWidthProperty(name)) {
+        // The width is kept as a 16-bit integer of twips.
+        const auto width = AsInt(value);
+        if (!width || *width < -32768 || *width > 32767)
+            return false;
+        return SetColumnWidth(*column, static_cast<float>(*width));
+    }
+    return Control::SetProperty(name, value);
+}
+
+bool ListView::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT&) {
+    if ((message == WM_KEYUP || message == WM_SYSKEYUP) && OnKeyUp) {
+        const int shift = ((GetKeyState(VK_SHIFT) & 0x8000) ? 1 : 0) |
+                          ((GetKeyState(VK_CONTROL) & 0x8000) ? 2 : 0) |
+                          ((GetKeyState(VK_MENU) & 0x8000) ? 4 : 0);
+        OnKeyUp(static_cast<int>(wParam), shift);
+    }
+    return false;
+}
+
+} // namespace ui

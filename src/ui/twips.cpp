@@ -1,0 +1,50 @@
+#include "ui/twips.h"
+
+#include <cmath>
+
+#include <windows.h>
+
+namespace ui {
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+
+int ReadScreenDpi(int index) {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, index) : 0;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+} // namespace
+
+int RoundHalfEven(double value) {
+    return static_cast<int>(std::nearbyint(value));
+}
+
+int ScreenDpiX() {
+    static const int dpi = ReadScreenDpi(LOGPIXELSX);
+    return dpi;
+}
+
+int ScreenDpiY() {
+    static const int dpi = ReadScreenDpi(LOGPIXELSY);
+    return dpi;
+}
+
+int TwipsToPixelsX(double twips) {
+    return RoundHalfEven(twips * ScreenDpiX() / kTwipsPerInch);
+}
+int TwipsToPixelsY(double twips) {
+    return RoundHalfEven(twips * ScreenDpiY() / kTwipsPerInch);
+}
+float PixelsToTwipsX(int pixels) {
+    return static_cast<float>(pixels * kTwipsPerInch / ScreenDpiX());
+}
+float PixelsToTwipsY(int pixels) {
+    return static_cast<float>(pixels * kTwipsPerInch / ScreenDpiY());
+}
+
+} // namespace ui

@@ -1,0 +1,20 @@
+#pragma once
+
+// Places and sizes of windows are kept in twips (1/1440 inch); the system
+// works in pixels. Every conversion between the two goes through here, at the
+// screen's real resolution (96 dpi gives 15 twips per pixel).
+namespace ui {
+
+// Rounds to the nearest integer, a half to the even neighbour.
+int RoundHalfEven(double value);
+
+int TwipsToPixelsX(double twips);
+int TwipsToPixelsY(double twips);
+float PixelsToTwipsX(int pixels);
+float PixelsToTwipsY(int pixels);
+
+// The screen's pixels per logical inch, read once.
+int ScreenDpiX();
+int ScreenDpiY();
+
+} // namespace ui

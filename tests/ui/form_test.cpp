@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/controls.h"
+#include "ui/form.h"
+#include "ui/list_view.h"
+#include "ui/twips.h"
+
+namespace {
+
+using ui::ControlType;
+
+// A window with one control of each kind, a frame holding an option group
+// and a control array, in an order that differs from the tab order.
+ui::FormSpec SampleSpec() {
+    return {
+        "frmSample",
+        "Sample",
+        6000,
+        4000,
+        ui::BorderStyle::Sizable,
+        true,
+        true,
+        0,
+        {
+            {ControlType::TextBox, "txtName", "", 120, 120, 2000, 285, {}, "Name", 2},
+            {ControlType::Frame, "Frame1", "", 120, 600, 3000, 1500, {}, nullptr, 4},
+            {ControlType::OptionButton,
+             "optA",
+             "A",
+             120,
+             240,
+             1000,
+             255,
+             {},
+             nullptr,
+             5,
+             0,
+             "Frame1"},
+            {ControlType::OptionButton,
+             "optB",
+             "B",
+             120,
+             600,
+             1000,
+             255,
+             {},
+             nullptr,
+             6,
+             0,
+             "Frame1"},
+            {ControlType::OptionButton, "optOut", "Out", 3300, 600, 1000, 255, {}, nullptr, 7},
+            {ControlType::CheckBox, "chkOn", "On", 120, 2200, 1000, 255, {}, nullptr, 1},
+            {ControlType::CheckBox,
+             "chkDown",
+             "Down",
+             1300,
+             2200,
+             915,
+             375,
+             {},
+             nullptr,
+             3,
+             ui::kGraphical},
+            {ControlType::Label,
+             "lblArray",
+             "Zero",
+             120,
+             2700,
+             900,
+             195,
+             {},
+             nullptr,
+             8,
+             ui::kAutoSize,
+             nullptr,
+             0},
+            {ControlType::Label,
+             "lblArray",
+             "One",
+             1200,
+             2700,
+             900,
+             195,
+             {},
+             nullptr,
+             9,
+             ui::kAutoSize,
+             nullptr,
+             1},
+            {ControlType::ComboBox, "cmbList", "", 120, 3000, 2000, 315, {}, nullptr, 0},
+            {ControlType::CommandButton,
+             "cmdOK",
+             "OK",
+             4000,
+             120,
+             900,
+             345,
+             {"MS Sans Serif", 8.25f, true},
+             nullptr,
+             10,
+             ui::kDefaultButton},
+            {ControlType::PictureBox,
+             "Picture1",
+             "",
+             4000,
+             600,
+             615,
+             551,
+             {},
+             nullptr,
+             11,
+             ui::kNoBorder},
+            {ControlType::Line, "Line1", "", 120, 3500, 2800, 0, {}, nullptr, 12},
+            {ControlType::ListView, "lvFiles", "Files", 3300, 1200, 2500, 1500, {}, nullptr, 13},
+        }};
+}
+
+float PixelTwipsX(float twips) {
+    return ui::PixelsToTwipsX(ui::TwipsToPixelsX(twips));
+}
+float PixelTwipsY(float twips) {
+    return ui::PixelsToTwipsY(ui::TwipsToPixelsY(twips));
+}
+
+TEST(Twips, FifteenPerPixelAtNinetySixDpiWithHalvesToEven) {
+    ASSERT_EQ(ui::ScreenDpiX(), 96);
+    EXPECT_EQ(ui::TwipsToPixelsX(6135), 409);
+    EXPECT_EQ(ui::TwipsToPixelsX(22.5), 2); // 1.5 px
+    EXPECT_EQ(ui::TwipsToPixelsX(37.5), 2); // 2.5 px
+    EXPECT_EQ(ui::TwipsToPixelsY(-22.5), -2);
+    EXPECT_EQ(ui::PixelsToTwipsY(270), 4050.0f);
+}
+
+TEST(Form, ControlsArePlacedFromTheirRowsInTwips) {
+    ui::Form form(SampleSpec());
+    ASSERT_TRUE(form.Load());
+    EXPECT_FALSE(IsWindowVisible(form.Handle())) << "Load alone keeps the window hidden";
+    EXPECT_EQ(form.ScaleWidth(), 6000);
+    EXPECT_EQ(form.ScaleHeight(), PixelTwipsY(4000)) << "266.67 pixels";
+
+    const auto& text = *form.Find("txtName");
+    EXPECT_EQ(text.Left(), 120);
+    EXPECT_EQ(text.Top(), 120);
+    EXPECT_EQ(text.Width(), PixelTwipsX(2000));
+    EXPECT_EQ(text.Height(), PixelTwipsY(285));
+    // Inside a frame, places are the frame's.
+    const auto& b = *form.Find("optB");
+    EXPECT_EQ(GetParent(b.Handle()), form.Find("Frame1")->Handle());
+    EXPECT_EQ(b.Left(), 120);
+    EXPECT_EQ(b.Top(), 600);
+    // The picture box keeps the size of its row, not that of an icon.
+    EXPECT_EQ(form.Find("Picture1")->Width(), 615);
+    EXPECT_EQ(form.Find("Picture1")->Height(), PixelTwipsY(551));
+    EXPECT_EQ(std::get<float>(*form.Find("Line1")->Get("X2")), 2920);
+    // An auto-size label fits its caption, whatever its row said.
+    const auto& zero = *form.Find("lblArray", 0);
+    EXPECT_LT(zero.Width(), 900);
+    EXPECT_GT(zero.Width(), 0);
+}
+
+TEST(Form, WalksControlsByPositionWithTypeNamesAndArrayIndexes) {
+    ui::Form form(SampleSpec());
+    ASSERT_TRUE(form.Load());
+    ASSERT_EQ(std::get<int>(*form.Get("Controls.Count")), 14);
+    std::vector<std::string> walk;
+    for (std::size_t i = 0; i < form.ControlCount(); ++i) {
+        const ui::Control& c = form.ControlAt(i);
+        std::string entry = std::string(c.TypeName()) + " " + c.Name();
+        if (auto index = c.Get("Index"))
+            entry += "(" + std::to_string(std::get<int>(*index)) + ")";
+        walk.push_back(entry);
+    }
+    EXPECT_EQ(walk,
+              (std::vector<std::string>{
+                  "TextBox txtName", "Frame Frame1", "OptionButton optA", "OptionButton optB",
+                  "OptionButton optOut", "CheckBox chkOn", "CheckBox chkDown", "Label lblArray(0)",
+                  "Label lblArray(1)", "ComboBox cmbList", "CommandButton cmdOK",
+                  "PictureBox Picture1", "Line Line1", "ListView lvFiles"}));
+}
+
+TEST(Form, PropertiesByNameIgnoreCaseAndFailWithoutThrowing) {
+    ui::Form form(SampleSpec());
+    ASSERT_TRUE(form.Load());
+    ui::Control& text = *form.Find("txtName");
+    EXPECT_TRUE(text.Set("TEXT", std::string("Some text")));
+    EXPECT_EQ(std::get<std::string>(*text.Get("text")), "Some text");
+    EXPECT_TRUE(text.Set("Left", 300.0f));
+    EXPECT_EQ(std::get<float>(*text.Get("LEFT")), 300);
+    EXPECT_TRUE(text.Set("Width", 1500));
+    EXPECT_EQ(text.Width(), 1500);
+    EXPECT_EQ(std::get<std::string>(*text.Get("PasswordChar")), "");
+
+    EXPECT_FALSE(text.Get("Value")) << "a text box has no value";
+    EXPECT_FALSE(text.Get("Index")) << "a single control has no index";
+    EXPECT_FALSE(text.Set("NoSuchThing", 1));
+    EXPECT_FALSE(text.Set("Left", std::string("wide")));
+    EXPECT_FALSE(form.Find("chkOn")->Set("Value", 3));
+    EXPECT_FALSE(form.Find("chkOn")->Set("Value", std::string("1")));
+    EXPECT_FALSE(form.Find("optA")->Set("Value", std::string("True")));
+
+    auto& list = form.Get<ui::ListView>("lvFiles");
+    EXPECT_EQ(std::get<int>(*list.Get("ColumnHeaders.Count")), 1);
+    EXPECT_TRUE(list.Set("columnheaders.item(1).width", 2400));
+    EXPECT_EQ(std::get<float>(*list.Get("ColumnHeaders.Item(1).Width")), 2400);
+    EXPECT_FALSE(list.Get("ColumnHeaders.Item(2).Width"));
+    EXPECT_FALSE(list.Set("ColumnHeaders.Item(1).Width", 40000));
+
+    EXPECT_EQ(std::get<std::string>(*form.Get("NAME")), "frmSample");
+    EXPECT_TRUE(form.Set("Tag", std::string("kept")));
+    EXPECT_EQ(std::get<std::string>(*form.Get("tag")), "kept");
+    EXPECT_FALSE(form.Set("WindowState", 3));
+    EXPECT_FALSE(form.Get("Value"));
+}
+
+TEST(Form, SettingValuesRaisesClickOnlyOnChangeAndOptionButtonsClearTheirGroup) {
+    ui::Form form(SampleSpec());
+    ASSERT_TRUE(form.Load());
+    std::vector<std::string> clicks;
+    for (const char* name : {"chkOn", "chkDown"})
+        form.Get<ui::CheckBox>(name).OnClick = [&clicks, name] { clicks.push_back(name); };
+    for (const char* name : {"optA", "optB", "optOut"})
+        form.Get<ui::OptionButton>(name).OnClick = [&clicks, name] { clicks.push_back(name); };
+
+    ui::Control& on = *form.Find("chkOn");
+    EXPECT_TRUE(on.Set("Value", 1));
+    EXPECT_TRUE(on.Set("Value", 1));
+    EXPECT_TRUE(on.Set("value", 2));
+    EXPECT_EQ(std::get<int>(*on.Get("Value")), 2);
+    EXPECT_TRUE(form.Find("chkDown")->Set("Value", 1));
+
+    EXPECT_TRUE(form.Find("optOut")->Set("Value", true));
+    EXPECT_TRUE(form.Find("optA")->Set("Value", true));
+    EXPECT_TRUE(form.Find("optA")->Set("Value", true));
+    EXPECT_TRUE(form.Find("optB")->Set("Value", -1));
+    EXPECT_EQ(clicks,
+              (std::vector<std::string>{"chkOn", "chkOn", "chkDown", "optOut", "optA", "optB"}));
+    EXPECT_FALSE(std::get<bool>(*form.Find("optA")->Get("Value")));
+    EXPECT_TRUE(std::get<bool>(*form.Find("optB")->Get("Value")));
+    EXPECT_TRUE(std::get<bool>(*form.Find("optOut")->Get("Value")))
+        << "an option button outside the frame is in another group";
+
+    // A user's click toggles a check box between cleared and ticked.
+    clicks.clear();
+    SendMessageA(form.Find("chkOn")->Handle(), BM_CLICK, 0, 0);
+    SendMessageA(form.Find("chkOn")->Handle(), BM_CLICK, 0, 0);
+    SendMessageA(form.Find("optA")->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"chkOn", "chkOn", "optA"}));
+    EXPECT_EQ(form.Get<ui::CheckBox>("chkOn").Value(), 0);
+    EXPECT_FALSE(form.Get<ui::OptionButton>("optB").Value());
+}
+
+TEST(Form, TabKeyFollowsTheTabIndexesIntoAndOutOfFrames) {
+    ui::Form form(SampleSpec());
+    form.Show();
+    std::vector<std::string> order;
+    HWND at = GetFocus();
+    for (int i = 0; i < 9 && at; ++i) {
+        ui::Control* c = form.ControlOf(at);
+        if (!c)
+            c = form.ControlOf(GetParent(at)); // the text field of the combo box
+        order.push_back(c ? c->Name() : "?");
+        at = GetNextDlgTabItem(form.Handle(), at, FALSE);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"cmbList", "chkOn", "txtName", "chkDown", "optA",
+                                               "optB", "optOut", "cmdOK", "lvFiles"}));
+}
+
+TEST(Form, GeometryInTwipsAndWindowStateOfAHiddenAndAShownForm) {
+    ui::Form form(SampleSpec());
+    ASSERT_TRUE(form.Load());
+    EXPECT_TRUE(form.Set("Left", 1500));
+    EXPECT_TRUE(form.Set("Top", 1200.0f));
+    EXPECT_TRUE(form.Set("Width", 7005));
+    EXPECT_TRUE(form.Set("Height", 4500));
+    EXPECT_EQ(form.Left(), 1500);
+    EXPECT_EQ(form.Top(), 1200);
+    EXPECT_EQ(form.Width(), 7005);
+    EXPECT_EQ(form.Height(), 4500);
+    EXPECT_TRUE(form.Set("WindowState", 2));
+    EXPECT_EQ(form.WindowState(), 2) << "a hidden form keeps the state for its showing";
+    form.Show();
+    EXPECT_TRUE(IsZoomed(form.Handle()));
+    EXPECT_EQ(form.WindowState(), 2);
+    EXPECT_FALSE(form.Set("Left", 0)) << "a maximised window cannot be moved";
+    EXPECT_TRUE(form.Set("WindowState", 0));
+    EXPECT_EQ(form.Left(), 1500);
+    EXPECT_EQ(form.Width(), 7005);
+}
+
+TEST(Form, UnloadRunsItsHandlerAndLeavesInertControls) {
+    ui::Form form(SampleSpec());
+    std::vector<std::string> events;
+    form.OnLoad = [&] { events.push_back("load"); };
+    form.OnUnload = [&] { events.push_back("unload"); };
+    form.Show();
+    ui::Control* text = form.Find("txtName");
+    SendMessageA(form.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(form.Loaded());
+    EXPECT_EQ(events, (std::vector<std::string>{"load", "unload"}));
+    EXPECT_FALSE(text->Get("Text"));
+    EXPECT_FALSE(text->Set("Text", std::string("x")));
+    form.Show();
+    EXPECT_TRUE(form.Loaded());
+    EXPECT_EQ(events.back(), "load");
+}
+
+} // namespace
