@@ -48,21 +48,15 @@ struct Footer {
     std::uint32_t Version, Size, Count, Flags;
 };
 
-std::optional<Footer> ReadFooter(const ByteSource& file, std::uint64_t offset) {
-    unsigned char b[kHeaderSize];
-    if (!file.ReadAt(offset, b, sizeof b) || std::memcmp(b, kPreamble.data(), 8) != 0)
+bool HasPreamble(std::string_view bytes, std::size_t at) {
+    return bytes.size() >= at + kPreamble.size() && bytes.substr(at, kPreamble.size()) == kPreamble;
+}
+
+std::optional<Footer> FooterAt(std::string_view bytes, std::size_t at) {
+    if (bytes.size() < at + kHeaderSize || !HasPreamble(bytes, at))
         return std::nullopt;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
     return Footer{Le32(b + 8), Le32(b + 12), Le32(b + 16), Le32(b + 20)};
-}
-
-bool HasPreamble(const ByteSource& file, std::uint64_t offset) {
-    char b[8];
-    return file.ReadAt(offset, b, sizeof b) && std::memcmp(b, kPreamble.data(), 8) == 0;
-}
-
-bool HasId3v1At(const ByteSource& file, std::uint64_t offset) {
-    char b[3];
-    return file.ReadAt(offset, b, sizeof b) && std::memcmp(b, "TAG", 3) == 0;
 }
 
 } // namespace
@@ -178,15 +172,24 @@ std::optional<Layout> ReadLayout(const ByteSource& file) {
     layout.FileSize = size;
     layout.AudioEnd = size;
 
+    // The last bytes that can hold a footer and an ID3v1 tag, read once: a
+    // read that fails is an error, never taken for a file without tags.
+    const std::size_t tailSize =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size, kId3v1Size + kHeaderSize));
+    std::string tail(tailSize, '\0');
+    if (tailSize > 0 && !file.ReadAt(size - tailSize, tail.data(), tailSize))
+        return std::nullopt;
+    const auto fromEnd = [&](std::size_t n) { return tailSize - n; };
+
     std::optional<Footer> footer;
     std::uint64_t footerAt = 0;
-    if (size >= kHeaderSize && (footer = ReadFooter(file, size - kHeaderSize))) {
+    if (tailSize >= kHeaderSize && (footer = FooterAt(tail, fromEnd(kHeaderSize)))) {
         footerAt = size - kHeaderSize;
-    } else if (size >= kId3v1Size && HasId3v1At(file, size - kId3v1Size)) {
+    } else if (tailSize >= kId3v1Size && tail.compare(fromEnd(kId3v1Size), 3, "TAG") == 0) {
         layout.HasId3v1 = true;
         layout.AudioEnd = size - kId3v1Size;
-        if (size < kId3v1Size + kHeaderSize ||
-            !(footer = ReadFooter(file, size - kId3v1Size - kHeaderSize)))
+        if (tailSize < kId3v1Size + kHeaderSize ||
+            !(footer = FooterAt(tail, fromEnd(kId3v1Size + kHeaderSize))))
             return layout;
         footerAt = size - kId3v1Size - kHeaderSize;
     } else {
@@ -203,9 +206,13 @@ std::optional<Layout> ReadLayout(const ByteSource& file) {
         return layout;
     const std::uint64_t bodyAt = footerAt - (footer->Size - kHeaderSize);
     layout.AudioEnd = bodyAt;
-    if ((footer->Flags & kHasHeader) && bodyAt >= kHeaderSize &&
-        HasPreamble(file, bodyAt - kHeaderSize))
-        layout.AudioEnd = bodyAt - kHeaderSize;
+    if ((footer->Flags & kHasHeader) && bodyAt >= kHeaderSize) {
+        char header[8];
+        if (!file.ReadAt(bodyAt - kHeaderSize, header, sizeof header))
+            return std::nullopt;
+        if (HasPreamble(std::string_view(header, sizeof header), 0))
+            layout.AudioEnd = bodyAt - kHeaderSize;
+    }
 
     std::string body(footer->Size - kHeaderSize, '\0');
     if (!body.empty() && !file.ReadAt(bodyAt, body.data(), body.size()))

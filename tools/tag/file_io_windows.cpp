@@ -24,7 +24,9 @@ std::string SystemText(DWORD error) {
         text.assign(buffer, buffer + n);
     if (buffer)
         LocalFree(buffer);
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+    // Without its line end and closing full stop: it goes inside our own line.
+    while (!text.empty() &&
+           (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '.'))
         text.pop_back();
     return text.empty() ? "system error " + std::to_string(error) : Utf16ToUtf8(text);
 }

@@ -3,7 +3,9 @@ Unicode command lines and names, and a read-only target. The tags are read
 back with an independent reader (mutagen's APEv2)."""
 import argparse
 import os
+import resource
 import shutil
+import signal
 import stat
 import subprocess
 import sys
@@ -20,8 +22,18 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def wine(*args):
-    return subprocess.run([OPTS.wine_run, *args], capture_output=True, timeout=120)
+def wine(*args, limit=None):
+    def lower_file_size_limit():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+    return subprocess.run([OPTS.wine_run, *args], capture_output=True, timeout=120,
+                          preexec_fn=lower_file_size_limit if limit else None)
+
+
+def bytes_of(path):
+    with open(path, "rb") as f:
+        return f.read()
 
 
 def read_tags(path):
@@ -64,14 +76,13 @@ class TagUnderWine(unittest.TestCase):
         comment = "50% & more ^ ! (live) C:\\"
         self.run_job("--win98", "--album", "Été à Paris", "--year", "2003", "--genre", "Rock",
                      "--comment", comment, "--other", "-t \"Catalog=Nº 7\"", accented, plain)
-        with open(os.path.join(self.program, "go.bat"), "rb") as f:
-            self.assertIn(b"win2dos go.bat", f.read())
+        self.assertIn(b"win2dos go.bat", bytes_of(os.path.join(self.program, "go.bat")))
         common = {"Album": "Été à Paris", "Year": "2003", "Genre": "Rock", "Comment": comment,
                   "Catalog": "Nº 7"}
         self.assertEqual(read_tags(accented_ofr), {**common, "Artist": "Café Tacuba",
                                                    "Track": "3", "Title": "Crème brûlée"})
         self.assertEqual(read_tags(plain_ofr), common)
-        self.assertEqual(open(plain_ofr, "rb").read()[:len(AUDIO)], AUDIO)
+        self.assertEqual(bytes_of(plain_ofr)[:len(AUDIO)], AUDIO)
 
     def test_job_script_with_custom_scheme(self):
         target, target_ofr = self.wav_with_encoded("Band - Live (2003) - 04 - Song")
@@ -80,7 +91,7 @@ class TagUnderWine(unittest.TestCase):
                      windows_path(old))
         self.assertEqual(read_tags(target_ofr), {"Artist": "Other Band", "Album": "Live",
                                                  "Year": "2003", "Track": "4", "Title": "Song"})
-        self.assertEqual(open(old, "rb").read(), AUDIO)
+        self.assertEqual(bytes_of(old), AUDIO)
 
     def test_unicode_names_and_values_beyond_the_ansi_code_page(self):
         path = self.music_file("Пётр - 01 - 日本.ofr", AUDIO + tag(item("Artist", "x"), 1) + id3v1())
@@ -89,7 +100,7 @@ class TagUnderWine(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(read_tags(path), {"Artist": "Пётр", "Track": "1", "Title": "日本",
                                            "Comment": "Ωμέγα ♫"})
-        self.assertEqual(open(path, "rb").read()[-128:], id3v1())
+        self.assertEqual(bytes_of(path)[-128:], id3v1())
 
     def test_read_only_target_is_left_as_it_was(self):
         before = AUDIO + tag(item("Artist", "Band"), 1)
@@ -110,7 +121,18 @@ class TagUnderWine(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
         self.assertIn(b"cannot open for writing", result.stderr)
-        self.assertEqual(open(path, "rb").read(), before)
+        self.assertEqual(bytes_of(path), before)
+
+    def test_write_that_fails_midway_leaves_the_file_as_it_was(self):
+        # A file size limit on the process: the system refuses the growing
+        # write as it would on a full disk.
+        before = AUDIO + tag(item("Artist", "Band"), 1) + id3v1()
+        path = self.music_file("full.ofr", before)
+        result = wine(os.path.join(self.program, "Tag.exe"), "--comment", "x" * 4000,
+                      windows_path(path), limit=len(before) + 100)
+        self.assertEqual(result.returncode, 1, result.stdout)
+        self.assertIn(b"the file is unchanged", result.stderr)
+        self.assertEqual(bytes_of(path), before)
 
     def test_help(self):
         result = wine(os.path.join(self.program, "Tag.exe"), "--help")
