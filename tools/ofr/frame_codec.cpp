@@ -627,7 +627,7 @@ bool FrameCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32_t
     if (channels_ == 2) {
         const int mode = int(in.Get(2));
         const int first = mode == 2 ? bits_ + 1 : bits_;
-        const int second = mode == 0 ? bits_ : bits_ + 1;
+        const int second = mode == 1 || mode == 3 ? bits_ + 1 : bits_;
         int64_t* a = planes_[0].data();
         int64_t* b = planes_[1].data();
         if (!DecodeChannel(in, n, first, a) || !DecodeChannel(in, n, second, b))

@@ -96,6 +96,7 @@ const RoundTripCase kCases[] = {
                          s.Samples = 10000;
                      })},
     {"FullScaleSquare16", With(kStereo16, [](WavSpec& s) { s.Kind = Signal::Square; })},
+    {"SideAndRight", With(kStereo16, [](WavSpec& s) { s.Kind = Signal::NoisyLeft; })},
     {"Ramp", With(kStereo16,
                   [](WavSpec& s) {
                       s.Kind = Signal::Ramp;

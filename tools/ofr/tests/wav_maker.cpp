@@ -67,6 +67,11 @@ std::vector<uint8_t> MakeWav(const WavSpec& spec) {
             case Signal::Sine:
                 v = std::sin(i * 0.03 * (c + 1)) * full;
                 break;
+            case Signal::NoisyLeft:
+                v = std::sin(i * 0.01) * full * 0.5;
+                if (c == 0)
+                    v += double(int32_t(next())) / 2147483648.0 * full * 0.01;
+                break;
             case Signal::Ramp:
                 v = double(int64_t(i * 977 % 65536) - 32768) / 32768 * full;
                 break;

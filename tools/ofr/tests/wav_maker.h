@@ -7,7 +7,9 @@
 
 namespace ofr_test {
 
-enum class Signal { Silence, Square, Noise, Sine, Ramp, Music };
+// NoisyLeft: a clean sine on every channel, noise added to the first only, so
+// that side and right are the cheapest pair of a stereo frame.
+enum class Signal { Silence, Square, Noise, Sine, Ramp, Music, NoisyLeft };
 
 struct WavSpec {
     int Channels = 2;
