@@ -625,16 +625,20 @@ Result Repair(Reader& reader, Writer& writer, RepairReport* report, const Progre
     std::vector<int32_t> samples(size_t(h.FrameSamples) * f.Channels);
     std::vector<uint8_t> bytes(size_t(h.FrameSamples) * f.BlockAlign);
     std::vector<uint8_t> payload;
+    std::vector<uint8_t> quiet; // one frame of silence, made when first needed
 
     const auto silence = [&](uint64_t from, uint64_t to) -> bool {
         if (from >= to)
             return true;
         report->Silenced.push_back({from, to});
-        std::fill(samples.begin(), samples.end(), 0);
-        SamplesToBytes(samples.data(), samples.size(), f.Bits, bytes.data());
+        if (quiet.empty()) {
+            const std::vector<int32_t> zeros(samples.size(), 0);
+            quiet.resize(bytes.size());
+            SamplesToBytes(zeros.data(), zeros.size(), f.Bits, quiet.data());
+        }
         for (uint64_t s = from; s < to;) {
             const uint64_t n = std::min<uint64_t>(h.FrameSamples, to - s);
-            if (!out.Write(bytes.data(), size_t(n) * f.BlockAlign))
+            if (!out.Write(quiet.data(), size_t(n) * f.BlockAlign))
                 return false;
             s += n;
         }
