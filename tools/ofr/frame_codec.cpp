@@ -1,0 +1,670 @@
+#include "frame_codec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace ofr::detail {
+
+namespace {
+
+enum SubframeType { kConstant = 0, kVerbatim = 1, kFixed = 2, kLpc = 3 };
+
+constexpr int kEscape = 31; // the Rice parameter that means "raw values follow"
+constexpr int kMaxRiceParameter = 30;
+constexpr int kResidualBits = 40; // every zigzagged residual is below 2^40
+constexpr int kMaxFixedOrder = 4;
+constexpr int kMaxPartitionOrder = 8;
+constexpr int kSubframeHeaderBits = 8;
+constexpr double kPi = 3.14159265358979323846;
+
+inline uint64_t Zigzag(int64_t v) {
+    return (uint64_t(v) << 1) ^ uint64_t(v >> 63);
+}
+inline int64_t Unzigzag(uint64_t u) {
+    return int64_t(u >> 1) ^ -int64_t(u & 1);
+}
+
+inline int BitsFor(uint64_t v) {
+    return v == 0 ? 0 : 64 - __builtin_clzll(v);
+}
+
+inline bool InRange(int64_t v, int bits) {
+    const int64_t half = int64_t(1) << (bits - 1);
+    return v >= -half && v < half;
+}
+
+// The choice of Rice parameters for one residual: a partition order and one
+// parameter (or an escape width) per partition.
+struct RicePlan {
+    int Order = 0;
+    uint8_t Params[1 << kMaxPartitionOrder];
+    uint8_t EscapeBits[1 << kMaxPartitionOrder];
+    uint64_t Bits = ~0ull;
+};
+
+// Estimated cost of one partition, and the parameter that gives it.
+uint64_t PartitionCost(uint64_t count, uint64_t sum, uint64_t max, uint8_t* param,
+                       uint8_t* escapeBits) {
+    const int width = BitsFor(max);
+    uint64_t best = 5 + 6 + count * width;
+    *param = kEscape;
+    *escapeBits = uint8_t(width);
+    if (count == 0)
+        return best;
+    int k0 = 0;
+    if (sum > count)
+        k0 = BitsFor(sum / count) - 1;
+    for (int k = std::max(0, k0 - 1); k <= std::min(kMaxRiceParameter, k0 + 1); ++k) {
+        const uint64_t cost = 5 + count * (k + 1) + (sum >> k);
+        if (cost < best) {
+            best = cost;
+            *param = uint8_t(k);
+        }
+    }
+    return best;
+}
+
+// Finds the cheapest partition order for the residual e[warm..n).
+void PlanRice(const int64_t* e, uint32_t n, int warm, int maxOrder, RicePlan& plan) {
+    int top = 0;
+    while (top < maxOrder && top < kMaxPartitionOrder && n % (2u << top) == 0 &&
+           (n >> (top + 1)) > uint32_t(warm))
+        ++top;
+    uint64_t sums[1 << kMaxPartitionOrder];
+    uint64_t maxes[1 << kMaxPartitionOrder];
+    uint32_t counts[1 << kMaxPartitionOrder];
+    const uint32_t parts = 1u << top;
+    const uint32_t size = n >> top;
+    for (uint32_t p = 0; p < parts; ++p) {
+        const uint32_t begin = p == 0 ? uint32_t(warm) : p * size;
+        const uint32_t end = (p + 1) * size;
+        uint64_t s = 0, m = 0;
+        for (uint32_t i = begin; i < end; ++i) {
+            const uint64_t u = Zigzag(e[i]);
+            s += u;
+            m = std::max(m, u);
+        }
+        sums[p] = s;
+        maxes[p] = m;
+        counts[p] = end - begin;
+    }
+    plan.Bits = ~0ull;
+    RicePlan trial;
+    for (int order = top;; --order) {
+        const uint32_t count = 1u << order;
+        uint64_t bits = 4;
+        for (uint32_t p = 0; p < count; ++p)
+            bits +=
+                PartitionCost(counts[p], sums[p], maxes[p], &trial.Params[p], &trial.EscapeBits[p]);
+        if (bits < plan.Bits) {
+            plan.Bits = bits;
+            plan.Order = order;
+            std::memcpy(plan.Params, trial.Params, count);
+            std::memcpy(plan.EscapeBits, trial.EscapeBits, count);
+        }
+        if (order == 0)
+            break;
+        for (uint32_t p = 0; p < count / 2; ++p) {
+            sums[p] = sums[2 * p] + sums[2 * p + 1];
+            maxes[p] = std::max(maxes[2 * p], maxes[2 * p + 1]);
+            counts[p] = counts[2 * p] + counts[2 * p + 1];
+        }
+    }
+}
+
+void WriteResidual(const int64_t* e, uint32_t n, int warm, const RicePlan& plan, BitWriter& out) {
+    out.Put(plan.Order, 4);
+    const uint32_t parts = 1u << plan.Order;
+    const uint32_t size = n >> plan.Order;
+    for (uint32_t p = 0; p < parts; ++p) {
+        const uint32_t begin = p == 0 ? uint32_t(warm) : p * size;
+        const uint32_t end = (p + 1) * size;
+        const int k = plan.Params[p];
+        out.Put(k, 5);
+        if (k == kEscape) {
+            const int w = plan.EscapeBits[p];
+            out.Put(w, 6);
+            for (uint32_t i = begin; i < end; ++i)
+                out.PutLong(Zigzag(e[i]), w);
+        } else {
+            for (uint32_t i = begin; i < end; ++i) {
+                const uint64_t u = Zigzag(e[i]);
+                out.PutUnary(u >> k);
+                out.Put(uint32_t(u) & ((1u << k) - 1), k);
+            }
+        }
+    }
+}
+
+bool ReadResidual(BitReader& in, uint32_t n, int warm, int64_t* e) {
+    const int order = int(in.Get(4));
+    if (order > kMaxPartitionOrder || n % (1u << order) != 0 || (n >> order) < uint32_t(warm))
+        return false;
+    const uint32_t parts = 1u << order;
+    const uint32_t size = n >> order;
+    for (uint32_t p = 0; p < parts; ++p) {
+        const uint32_t begin = p == 0 ? uint32_t(warm) : p * size;
+        const uint32_t end = (p + 1) * size;
+        const int k = int(in.Get(5));
+        if (k == kEscape) {
+            const int w = int(in.Get(6));
+            if (w > kResidualBits)
+                return false;
+            for (uint32_t i = begin; i < end; ++i)
+                e[i] = Unzigzag(in.GetLong(w));
+        } else {
+            if (k > kMaxRiceParameter)
+                return false;
+            const uint64_t limit = (uint64_t(1) << (kResidualBits - k)) - 1;
+            for (uint32_t i = begin; i < end; ++i) {
+                const uint64_t q = in.GetUnary(limit);
+                e[i] = Unzigzag((q << k) | in.Get(k));
+            }
+        }
+        if (in.Bad())
+            return false;
+    }
+    return true;
+}
+
+// Residual of fixed polynomial predictors; false when a value is too large.
+bool FixedResidual(const int64_t* x, uint32_t n, int order, int64_t* e) {
+    for (uint32_t i = order; i < n; ++i) {
+        int64_t v;
+        switch (order) {
+        case 0:
+            v = x[i];
+            break;
+        case 1:
+            v = x[i] - x[i - 1];
+            break;
+        case 2:
+            v = x[i] - 2 * x[i - 1] + x[i - 2];
+            break;
+        case 3:
+            v = x[i] - 3 * x[i - 1] + 3 * x[i - 2] - x[i - 3];
+            break;
+        default:
+            v = x[i] - 4 * x[i - 1] + 6 * x[i - 2] - 4 * x[i - 3] + x[i - 4];
+            break;
+        }
+        e[i] = v;
+    }
+    return true;
+}
+
+bool FixedRestore(int64_t* x, uint32_t n, int order, const int64_t* e, int sbits) {
+    for (uint32_t i = order; i < n; ++i) {
+        int64_t v;
+        switch (order) {
+        case 0:
+            v = e[i];
+            break;
+        case 1:
+            v = e[i] + x[i - 1];
+            break;
+        case 2:
+            v = e[i] + 2 * x[i - 1] - x[i - 2];
+            break;
+        case 3:
+            v = e[i] + 3 * x[i - 1] - 3 * x[i - 2] + x[i - 3];
+            break;
+        default:
+            v = e[i] + 4 * x[i - 1] - 6 * x[i - 2] + 4 * x[i - 3] - x[i - 4];
+            break;
+        }
+        if (!InRange(v, sbits))
+            return false;
+        x[i] = v;
+    }
+    return true;
+}
+
+// The residual of a quantised linear predictor; false when a residual does
+// not fit the format (a wild predictor: the encoder then picks another).
+bool LpcResidual(const int64_t* x, uint32_t n, int order, const int32_t* q, int shift, int64_t* e) {
+    const int64_t limit = int64_t(1) << (kResidualBits - 2);
+    for (uint32_t i = order; i < n; ++i) {
+        int64_t sum = 0;
+        const int64_t* h = x + i - 1;
+        for (int j = 0; j < order; ++j)
+            sum += q[j] * h[-j];
+        const int64_t v = x[i] - (sum >> shift);
+        if (v >= limit || v < -limit)
+            return false;
+        e[i] = v;
+    }
+    return true;
+}
+
+bool LpcRestore(int64_t* x, uint32_t n, int order, const int32_t* q, int shift, const int64_t* e,
+                int sbits) {
+    for (uint32_t i = order; i < n; ++i) {
+        int64_t sum = 0;
+        const int64_t* h = x + i - 1;
+        for (int j = 0; j < order; ++j)
+            sum += q[j] * h[-j];
+        const int64_t v = e[i] + (sum >> shift);
+        if (!InRange(v, sbits))
+            return false;
+        x[i] = v;
+    }
+    return true;
+}
+
+// The analysis windows, best general ones first.
+void MakeWindow(int kind, uint32_t n, std::vector<double>& w) {
+    w.assign(n, 0.0);
+    auto tukey = [&](uint32_t begin, uint32_t end, double p) {
+        const uint32_t len = end - begin;
+        const double taper = p * (len - 1) / 2.0;
+        for (uint32_t i = 0; i < len; ++i) {
+            double v = 1.0;
+            if (taper > 0 && i < taper)
+                v = 0.5 * (1 - std::cos(kPi * i / taper));
+            else if (taper > 0 && i > len - 1 - taper)
+                v = 0.5 * (1 - std::cos(kPi * (len - 1 - i) / taper));
+            w[begin + i] = v;
+        }
+    };
+    switch (kind) {
+    case 0:
+        tukey(0, n, 0.5);
+        break;
+    case 1:
+        tukey(0, n * 11 / 20, 0.25);
+        break;
+    case 2:
+        tukey(n * 9 / 20, n, 0.25);
+        break;
+    case 3:
+        tukey(0, n, 0.5);
+        for (uint32_t i = n / 3; i < 2 * n / 3; ++i)
+            w[i] = 0;
+        break;
+    case 4:
+        for (uint32_t i = 0; i < n; ++i) {
+            const double t = (2.0 * i - (n - 1)) / (n + 1);
+            w[i] = 1 - t * t;
+        }
+        break;
+    default:
+        tukey(0, n, 0.1);
+        break;
+    }
+}
+
+constexpr int kWindowKinds = 6;
+
+} // namespace
+
+SearchSettings SettingsForPreset(int preset) {
+    SearchSettings s;
+    switch (preset) {
+    case 0:
+        s.MaxLpcOrder = 0;
+        s.MaxPartitionOrder = 4;
+        break;
+    case 1:
+        s.MaxLpcOrder = 8;
+        s.MaxPartitionOrder = 6;
+        break;
+    case 2:
+        s.MaxLpcOrder = 32;
+        s.OrderCandidates = 3;
+        s.Windows = 3;
+        break;
+    case 3:
+        s.MaxLpcOrder = 32;
+        s.OrderCandidates = 6;
+        s.Windows = 5;
+        s.PrecisionCount = 2;
+        s.Precisions[1] = 13;
+        break;
+    default:
+        s.MaxLpcOrder = 32;
+        s.ExhaustiveOrders = true;
+        s.Windows = kWindowKinds;
+        s.PrecisionCount = 3;
+        s.Precisions[1] = 13;
+        s.Precisions[2] = 12;
+        break;
+    }
+    return s;
+}
+
+size_t MaxPayloadSize(int channels, int bits, uint32_t samples) {
+    const uint64_t perChannel = kSubframeHeaderBits + uint64_t(samples) * (bits + 1);
+    return size_t((channels * perChannel + 2 + 7) / 8 + 16);
+}
+
+FrameCoder::FrameCoder(int channels, int bits, uint32_t maxSamples)
+    : channels_(channels), bits_(bits) {
+    planes_.assign(channels + 2, std::vector<int64_t>(maxSamples));
+    work_.resize(maxSamples);
+    residual_.resize(maxSamples);
+    bestResidual_.resize(maxSamples);
+    windowed_.resize(maxSamples);
+}
+
+struct FrameCoder::Candidate {
+    int Type = kVerbatim;
+    int Order = 0;
+    int Precision = 0;
+    int Shift = 0;
+    int32_t Coefs[kMaxLpcOrder] = {};
+    RicePlan Plan;
+    uint64_t Bits = ~0ull;
+};
+
+// Picks the cheapest description of one channel and writes it.
+void FrameCoder::EncodeChannel(const int64_t* input, uint32_t n, int sbits,
+                               const SearchSettings& settings, BitWriter& out) {
+    uint64_t all = 0;
+    for (uint32_t i = 0; i < n; ++i)
+        all |= uint64_t(input[i]);
+    int wasted = all == 0 ? 0 : __builtin_ctzll(all);
+    if (wasted >= sbits)
+        wasted = 0;
+    int64_t* x = work_.data();
+    for (uint32_t i = 0; i < n; ++i)
+        x[i] = input[i] >> wasted;
+    const int sb = sbits - wasted;
+
+    bool constant = true;
+    for (uint32_t i = 1; i < n && constant; ++i)
+        constant = x[i] == x[0];
+    if (constant) {
+        out.Put(kConstant, 2);
+        out.Put(wasted, 6);
+        out.PutSigned(n ? x[0] : 0, sb);
+        return;
+    }
+
+    Candidate best;
+    best.Bits = kSubframeHeaderBits + uint64_t(n) * sb;
+    Candidate trial;
+    auto consider = [&](Candidate& c) {
+        if (c.Bits < best.Bits) {
+            best = c;
+            std::swap(residual_, bestResidual_);
+        }
+    };
+
+    for (int order = 0; order <= kMaxFixedOrder && uint32_t(order) < n; ++order) {
+        FixedResidual(x, n, order, residual_.data());
+        trial.Type = kFixed;
+        trial.Order = order;
+        PlanRice(residual_.data(), n, order, settings.MaxPartitionOrder, trial.Plan);
+        trial.Bits = kSubframeHeaderBits + 3 + uint64_t(order) * sb + trial.Plan.Bits;
+        consider(trial);
+    }
+
+    const int maxOrder = std::min<int>(settings.MaxLpcOrder, int(n) - 1);
+    for (int kind = 0; maxOrder > 0 && kind < settings.Windows; ++kind) {
+        MakeWindow(kind, n, window_);
+        for (uint32_t i = 0; i < n; ++i)
+            windowed_[i] = double(x[i]) * window_[i];
+        double autoc[kMaxLpcOrder + 1];
+        for (int lag = 0; lag <= maxOrder; ++lag) {
+            double s = 0;
+            for (uint32_t i = lag; i < n; ++i)
+                s += windowed_[i] * windowed_[i - lag];
+            autoc[lag] = s;
+        }
+        if (autoc[0] <= 0)
+            continue;
+        autoc[0] *= 1.0 + 1e-10;
+
+        // Levinson-Durbin: the predictors of every order at once.
+        double lpc[kMaxLpcOrder] = {};
+        double coefs[kMaxLpcOrder][kMaxLpcOrder];
+        double error[kMaxLpcOrder];
+        double err = autoc[0];
+        int orders = 0;
+        for (int i = 0; i < maxOrder; ++i) {
+            double r = -autoc[i + 1];
+            for (int j = 0; j < i; ++j)
+                r -= lpc[j] * autoc[i - j];
+            r /= err;
+            lpc[i] = r;
+            int j = 0;
+            for (; j < (i >> 1); ++j) {
+                const double t = lpc[j];
+                lpc[j] += r * lpc[i - 1 - j];
+                lpc[i - 1 - j] += r * t;
+            }
+            if (i & 1)
+                lpc[j] += lpc[j] * r;
+            err *= 1.0 - r * r;
+            for (j = 0; j <= i; ++j)
+                coefs[i][j] = -lpc[j];
+            error[i] = err;
+            orders = i + 1;
+            if (!(err > 0))
+                break;
+        }
+
+        // Orders ranked by the residual size that the prediction error promises.
+        int ranked[kMaxLpcOrder];
+        double estimate[kMaxLpcOrder];
+        for (int o = 0; o < orders; ++o) {
+            const double perSample =
+                error[o] > 0 ? std::max(0.0, 0.5 * std::log2(error[o] * 0.5 / n)) : 0.0;
+            estimate[o] = perSample * (n - o - 1) + (o + 1) * (settings.Precisions[0] + sb);
+            ranked[o] = o;
+        }
+        const int tries = settings.ExhaustiveOrders
+                              ? orders
+                              : std::min(orders, std::max(1, settings.OrderCandidates));
+        std::partial_sort(ranked, ranked + tries, ranked + orders,
+                          [&](int a, int b) { return estimate[a] < estimate[b]; });
+
+        for (int t = 0; t < tries; ++t) {
+            const int o = ranked[t];
+            const int order = o + 1;
+            double cmax = 0;
+            for (int j = 0; j < order; ++j)
+                cmax = std::max(cmax, std::fabs(coefs[o][j]));
+            if (!(cmax > 0) || !std::isfinite(cmax))
+                continue;
+            for (int pi = 0; pi < settings.PrecisionCount; ++pi) {
+                const int precision = settings.Precisions[pi];
+                int log2cmax;
+                std::frexp(cmax, &log2cmax);
+                log2cmax--;
+                int shift = precision - 2 - log2cmax;
+                if (shift > 31)
+                    shift = 31;
+                if (shift < 0)
+                    continue;
+                const int32_t qmax = (1 << (precision - 1)) - 1;
+                const int32_t qmin = -(1 << (precision - 1));
+                double carry = 0;
+                for (int j = 0; j < order; ++j) {
+                    carry += coefs[o][j] * double(int64_t(1) << shift);
+                    const double rounded = std::lround(carry);
+                    const int32_t q = int32_t(std::clamp<double>(rounded, qmin, qmax));
+                    trial.Coefs[j] = q;
+                    carry -= q;
+                }
+                if (!LpcResidual(x, n, order, trial.Coefs, shift, residual_.data()))
+                    continue;
+                trial.Type = kLpc;
+                trial.Order = order;
+                trial.Precision = precision;
+                trial.Shift = shift;
+                PlanRice(residual_.data(), n, order, settings.MaxPartitionOrder, trial.Plan);
+                trial.Bits =
+                    kSubframeHeaderBits + 14 + uint64_t(order) * (precision + sb) + trial.Plan.Bits;
+                consider(trial);
+            }
+        }
+    }
+
+    out.Put(best.Type, 2);
+    out.Put(wasted, 6);
+    if (best.Type == kVerbatim) {
+        for (uint32_t i = 0; i < n; ++i)
+            out.PutSigned(x[i], sb);
+        return;
+    }
+    if (best.Type == kFixed) {
+        out.Put(best.Order, 3);
+    } else {
+        out.Put(best.Order - 1, 5);
+        out.Put(best.Precision - 1, 4);
+        out.Put(best.Shift, 5);
+        for (int j = 0; j < best.Order; ++j)
+            out.PutSigned(best.Coefs[j], best.Precision);
+    }
+    for (int i = 0; i < best.Order; ++i)
+        out.PutSigned(x[i], sb);
+    WriteResidual(bestResidual_.data(), n, best.Order, best.Plan, out);
+}
+
+bool FrameCoder::DecodeChannel(BitReader& in, uint32_t n, int sbits, int64_t* x) {
+    const int type = int(in.Get(2));
+    const int wasted = int(in.Get(6));
+    if (wasted >= sbits)
+        return false;
+    const int sb = sbits - wasted;
+    int order = 0;
+    int precision = 0, shift = 0;
+    int32_t coefs[kMaxLpcOrder];
+    switch (type) {
+    case kConstant: {
+        const int64_t v = in.GetSigned(sb);
+        for (uint32_t i = 0; i < n; ++i)
+            x[i] = v;
+        break;
+    }
+    case kVerbatim:
+        for (uint32_t i = 0; i < n; ++i)
+            x[i] = in.GetSigned(sb);
+        break;
+    case kFixed:
+        order = int(in.Get(3));
+        if (order > kMaxFixedOrder)
+            return false;
+        break;
+    default:
+        order = int(in.Get(5)) + 1;
+        precision = int(in.Get(4)) + 1;
+        shift = int(in.Get(5));
+        for (int j = 0; j < order; ++j)
+            coefs[j] = int32_t(in.GetSigned(precision));
+        break;
+    }
+    if (type == kFixed || type == kLpc) {
+        if (uint32_t(order) > n)
+            return false;
+        for (int i = 0; i < order; ++i)
+            x[i] = in.GetSigned(sb);
+        if (in.Bad() || !ReadResidual(in, n, order, residual_.data()))
+            return false;
+        const bool ok = type == kFixed
+                            ? FixedRestore(x, n, order, residual_.data(), sb)
+                            : LpcRestore(x, n, order, coefs, shift, residual_.data(), sb);
+        if (!ok)
+            return false;
+    }
+    if (in.Bad())
+        return false;
+    if (wasted)
+        for (uint32_t i = 0; i < n; ++i)
+            x[i] = int64_t(uint64_t(x[i]) << wasted);
+    return true;
+}
+
+void FrameCoder::Encode(const int32_t* interleaved, uint32_t n, const SearchSettings& settings,
+                        std::vector<uint8_t>& payload) {
+    for (int c = 0; c < channels_; ++c) {
+        int64_t* p = planes_[c].data();
+        for (uint32_t i = 0; i < n; ++i)
+            p[i] = interleaved[size_t(i) * channels_ + c];
+    }
+    scratch_.Clear();
+    if (channels_ == 2) {
+        const int64_t* l = planes_[0].data();
+        const int64_t* r = planes_[1].data();
+        int64_t* mid = planes_[2].data();
+        int64_t* side = planes_[3].data();
+        for (uint32_t i = 0; i < n; ++i) {
+            mid[i] = (l[i] + r[i]) >> 1;
+            side[i] = l[i] - r[i];
+        }
+        const int widths[4] = {bits_, bits_, bits_, bits_ + 1};
+        for (int k = 0; k < 4; ++k) {
+            channelOut_[k].Clear();
+            EncodeChannel(planes_[k].data(), n, widths[k], settings, channelOut_[k]);
+        }
+        // Modes: left/right, left/side, side/right, mid/side.
+        const int pairs[4][2] = {{0, 1}, {0, 3}, {3, 1}, {2, 3}};
+        int mode = 0;
+        uint64_t best = ~0ull;
+        for (int m = 0; m < 4; ++m) {
+            const uint64_t bits = channelOut_[pairs[m][0]].Bits() + channelOut_[pairs[m][1]].Bits();
+            if (bits < best) {
+                best = bits;
+                mode = m;
+            }
+        }
+        scratch_.Put(mode, 2);
+        scratch_.Append(channelOut_[pairs[mode][0]]);
+        scratch_.Append(channelOut_[pairs[mode][1]]);
+    } else {
+        for (int c = 0; c < channels_; ++c)
+            EncodeChannel(planes_[c].data(), n, bits_, settings, scratch_);
+    }
+    const std::vector<uint8_t>& bytes = scratch_.Finish();
+    payload.assign(bytes.begin(), bytes.end());
+}
+
+bool FrameCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32_t* interleaved) {
+    BitReader in(payload, size);
+    if (channels_ == 2) {
+        const int mode = int(in.Get(2));
+        const int first = mode == 2 ? bits_ + 1 : bits_;
+        const int second = mode == 1 || mode == 3 ? bits_ + 1 : bits_;
+        int64_t* a = planes_[0].data();
+        int64_t* b = planes_[1].data();
+        if (!DecodeChannel(in, n, first, a) || !DecodeChannel(in, n, second, b))
+            return false;
+        for (uint32_t i = 0; i < n; ++i) {
+            int64_t l = a[i], r = b[i];
+            switch (mode) {
+            case 1:
+                r = a[i] - b[i];
+                break;
+            case 2:
+                l = a[i] + b[i];
+                break;
+            case 3: {
+                const int64_t m = int64_t(uint64_t(a[i]) << 1) | (b[i] & 1);
+                l = (m + b[i]) >> 1;
+                r = (m - b[i]) >> 1;
+                break;
+            }
+            default:
+                break;
+            }
+            if (!InRange(l, bits_) || !InRange(r, bits_))
+                return false;
+            interleaved[2 * size_t(i)] = int32_t(l);
+            interleaved[2 * size_t(i) + 1] = int32_t(r);
+        }
+        return !in.Bad();
+    }
+    for (int c = 0; c < channels_; ++c) {
+        int64_t* x = planes_[c].data();
+        if (!DecodeChannel(in, n, bits_, x))
+            return false;
+        for (uint32_t i = 0; i < n; ++i)
+            interleaved[size_t(i) * channels_ + c] = int32_t(x[i]);
+    }
+    return !in.Bad();
+}
+
+} // namespace ofr::detail

@@ -1,0 +1,339 @@
+#include "platform.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace ofr_cli {
+
+namespace {
+
+constexpr size_t kWriteBuffer = 1 << 20;
+
+std::string breakFile;
+
+#ifdef _WIN32
+std::wstring Wide(const std::string& s) {
+    if (s.empty())
+        return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
+    std::wstring w(n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
+    return w;
+}
+
+BOOL WINAPI OnBreak(DWORD) {
+    if (!breakFile.empty())
+        DeleteFileW(Wide(breakFile).c_str());
+    return FALSE;
+}
+#else
+void OnBreak(int sig) {
+    if (!breakFile.empty())
+        unlink(breakFile.c_str());
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+#endif
+
+} // namespace
+
+#ifdef _WIN32
+
+std::string LastErrorText() {
+    const DWORD code = GetLastError();
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring w = text ? text : L"";
+    if (text)
+        LocalFree(text);
+    while (!w.empty() &&
+           (w.back() == L'\n' || w.back() == L'\r' || w.back() == L' ' || w.back() == L'.'))
+        w.pop_back();
+    if (w.empty())
+        return "error " + std::to_string(code);
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), nullptr, 0, 0, 0);
+    std::string s(n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), s.data(), n, 0, 0);
+    return s;
+}
+
+std::unique_ptr<FileReader> FileReader::Open(const std::string& path, std::string* error) {
+    HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        *error = LastErrorText();
+        return nullptr;
+    }
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(h, &size)) {
+        *error = LastErrorText();
+        CloseHandle(h);
+        return nullptr;
+    }
+    std::unique_ptr<FileReader> r(new FileReader);
+    r->handle_ = h;
+    r->size_ = uint64_t(size.QuadPart);
+    return r;
+}
+
+FileReader::~FileReader() {
+    CloseHandle(handle_);
+}
+
+size_t FileReader::Read(void* data, size_t size) {
+    size_t total = 0;
+    while (total < size) {
+        DWORD got = 0;
+        const DWORD want = DWORD(std::min<size_t>(size - total, 1u << 30));
+        if (!ReadFile(handle_, static_cast<char*>(data) + total, want, &got, nullptr)) {
+            failed_ = true;
+            break;
+        }
+        if (got == 0)
+            break;
+        total += got;
+    }
+    return total;
+}
+
+bool FileReader::Seek(uint64_t offset) {
+    LARGE_INTEGER to;
+    to.QuadPart = LONGLONG(offset);
+    return SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN) != 0;
+}
+
+std::unique_ptr<FileWriter> FileWriter::Create(const std::string& path, std::string* error) {
+    HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        *error = LastErrorText();
+        return nullptr;
+    }
+    std::unique_ptr<FileWriter> w(new FileWriter);
+    w->handle_ = h;
+    return w;
+}
+
+bool FileWriter::Flush() {
+    size_t done = 0;
+    while (!failed_ && done < buffer_.size()) {
+        DWORD wrote = 0;
+        if (!WriteFile(handle_, buffer_.data() + done, DWORD(buffer_.size() - done), &wrote,
+                       nullptr) ||
+            wrote == 0)
+            failed_ = true;
+        done += wrote;
+    }
+    buffer_.clear();
+    return !failed_;
+}
+
+bool FileWriter::Close() {
+    if (!handle_)
+        return !failed_;
+    Flush();
+    if (!CloseHandle(handle_))
+        failed_ = true;
+    handle_ = nullptr;
+    return !failed_;
+}
+
+FileWriter::~FileWriter() {
+    if (handle_)
+        CloseHandle(handle_);
+}
+
+bool FileExists(const std::string& path) {
+    return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool RemoveFile(const std::string& path) {
+    return DeleteFileW(Wide(path).c_str()) != 0;
+}
+
+bool MoveIntoPlace(const std::string& from, const std::string& to, bool replace,
+                   std::string* error) {
+    if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0))
+        return true;
+    *error = LastErrorText();
+    return false;
+}
+
+bool SameFileName(const std::string& a, const std::string& b) {
+    return CompareStringW(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, Wide(a).c_str(), -1,
+                          Wide(b).c_str(), -1) == CSTR_EQUAL;
+}
+
+void SetFileToRemoveOnBreak(const std::string& path) {
+    static bool installed = false;
+    if (!installed) {
+        SetConsoleCtrlHandler(OnBreak, TRUE);
+        installed = true;
+    }
+    breakFile = path;
+}
+
+bool IsConsole(Stream stream) {
+    DWORD mode;
+    return GetConsoleMode(
+               GetStdHandle(stream == Stream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE), &mode) !=
+           0;
+}
+
+// A console gets the text as Unicode; a pipe or file (such as "more") gets it
+// in the OEM code page, which is what the console programs reading it expect.
+void Print(Stream stream, const std::string& utf8) {
+    HANDLE h = GetStdHandle(stream == Stream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    std::wstring w = Wide(utf8);
+    DWORD done;
+    if (IsConsole(stream)) {
+        WriteConsoleW(h, w.data(), DWORD(w.size()), &done, nullptr);
+        return;
+    }
+    std::wstring crlf;
+    for (wchar_t c : w) {
+        if (c == L'\n')
+            crlf += L'\r';
+        crlf += c;
+    }
+    const int n = WideCharToMultiByte(CP_OEMCP, 0, crlf.data(), int(crlf.size()), nullptr, 0, 0, 0);
+    std::string bytes(n, '\0');
+    WideCharToMultiByte(CP_OEMCP, 0, crlf.data(), int(crlf.size()), bytes.data(), n, 0, 0);
+    WriteFile(h, bytes.data(), DWORD(bytes.size()), &done, nullptr);
+}
+
+#else
+
+std::string LastErrorText() {
+    return std::strerror(errno);
+}
+
+std::unique_ptr<FileReader> FileReader::Open(const std::string& path, std::string* error) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    struct stat st;
+    if (!f || fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+        *error = f ? "is a folder" : LastErrorText();
+        if (f)
+            std::fclose(f);
+        return nullptr;
+    }
+    std::unique_ptr<FileReader> r(new FileReader);
+    r->handle_ = f;
+    r->size_ = uint64_t(st.st_size);
+    return r;
+}
+
+FileReader::~FileReader() {
+    std::fclose(static_cast<FILE*>(handle_));
+}
+
+size_t FileReader::Read(void* data, size_t size) {
+    FILE* f = static_cast<FILE*>(handle_);
+    const size_t got = std::fread(data, 1, size, f);
+    if (got < size && std::ferror(f))
+        failed_ = true;
+    return got;
+}
+
+bool FileReader::Seek(uint64_t offset) {
+    return fseeko(static_cast<FILE*>(handle_), off_t(offset), SEEK_SET) == 0;
+}
+
+std::unique_ptr<FileWriter> FileWriter::Create(const std::string& path, std::string* error) {
+    FILE* f = std::fopen(path.c_str(), "wbx");
+    if (!f) {
+        *error = LastErrorText();
+        return nullptr;
+    }
+    std::unique_ptr<FileWriter> w(new FileWriter);
+    w->handle_ = f;
+    return w;
+}
+
+bool FileWriter::Flush() {
+    if (!failed_ && !buffer_.empty() &&
+        std::fwrite(buffer_.data(), 1, buffer_.size(), static_cast<FILE*>(handle_)) !=
+            buffer_.size())
+        failed_ = true;
+    buffer_.clear();
+    return !failed_;
+}
+
+bool FileWriter::Close() {
+    if (!handle_)
+        return !failed_;
+    Flush();
+    if (std::fclose(static_cast<FILE*>(handle_)) != 0)
+        failed_ = true;
+    handle_ = nullptr;
+    return !failed_;
+}
+
+FileWriter::~FileWriter() {
+    if (handle_)
+        std::fclose(static_cast<FILE*>(handle_));
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+bool RemoveFile(const std::string& path) {
+    return unlink(path.c_str()) == 0;
+}
+
+bool MoveIntoPlace(const std::string& from, const std::string& to, bool replace,
+                   std::string* error) {
+    if (replace ? std::rename(from.c_str(), to.c_str()) == 0
+                : link(from.c_str(), to.c_str()) == 0 && unlink(from.c_str()) == 0)
+        return true;
+    *error = LastErrorText();
+    return false;
+}
+
+bool SameFileName(const std::string& a, const std::string& b) {
+    return a == b;
+}
+
+void SetFileToRemoveOnBreak(const std::string& path) {
+    static bool installed = false;
+    if (!installed) {
+        std::signal(SIGINT, OnBreak);
+        std::signal(SIGTERM, OnBreak);
+        installed = true;
+    }
+    breakFile = path;
+}
+
+bool IsConsole(Stream stream) {
+    return isatty(stream == Stream::Out ? 1 : 2) != 0;
+}
+
+void Print(Stream stream, const std::string& utf8) {
+    FILE* f = stream == Stream::Out ? stdout : stderr;
+    std::fwrite(utf8.data(), 1, utf8.size(), f);
+    std::fflush(f);
+}
+
+#endif
+
+bool FileWriter::Write(const void* data, size_t size) {
+    if (failed_)
+        return false;
+    buffer_.append(static_cast<const char*>(data), size);
+    return buffer_.size() < kWriteBuffer || Flush();
+}
+
+} // namespace ofr_cli

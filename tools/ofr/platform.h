@@ -1,0 +1,64 @@
+#pragma once
+// What the command line needs from the system: files opened by Unicode names,
+// renames that keep or replace, and console output. Names are UTF-8 here and
+// wide on Windows.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ofr.h"
+
+namespace ofr_cli {
+
+class FileReader : public ofr::Reader {
+  public:
+    static std::unique_ptr<FileReader> Open(const std::string& path, std::string* error);
+    ~FileReader() override;
+    size_t Read(void* data, size_t size) override;
+    bool Seek(uint64_t offset) override;
+    uint64_t Size() const override { return size_; }
+    bool Failed() const override { return failed_; }
+
+  private:
+    FileReader() = default;
+    void* handle_ = nullptr; // owned: a HANDLE or a FILE*
+    uint64_t size_ = 0;
+    bool failed_ = false;
+};
+
+class FileWriter : public ofr::Writer {
+  public:
+    // Creates a new file; fails when it exists.
+    static std::unique_ptr<FileWriter> Create(const std::string& path, std::string* error);
+    ~FileWriter() override;
+    bool Write(const void* data, size_t size) override;
+    // Flushes and closes; false when anything could not be written.
+    bool Close();
+
+  private:
+    FileWriter() = default;
+    bool Flush();
+    void* handle_ = nullptr; // owned
+    std::string buffer_;
+    bool failed_ = false;
+};
+
+bool FileExists(const std::string& path);
+bool RemoveFile(const std::string& path);
+// Moves a complete file into place; without replace an existing target is
+// kept and the move fails.
+bool MoveIntoPlace(const std::string& from, const std::string& to, bool replace,
+                   std::string* error);
+// True when both names are the same file name (ignoring case on Windows).
+bool SameFileName(const std::string& a, const std::string& b);
+// The system's reason for the last failed call.
+std::string LastErrorText();
+
+// The file to remove if the program is stopped with Ctrl+C; empty for none.
+void SetFileToRemoveOnBreak(const std::string& path);
+
+enum class Stream { Out, Err };
+void Print(Stream stream, const std::string& utf8);
+bool IsConsole(Stream stream);
+
+} // namespace ofr_cli

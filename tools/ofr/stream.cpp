@@ -1,0 +1,704 @@
+// The stream format, outermost first:
+//
+//   header   "OfrS", version, preset, format, frame length, sample count,
+//            sizes of the parts of the original file, CRC-32 of the header
+//   prefix   the original file's bytes before its first sample, CRC-32
+//   frames   "OfrF", first sample, sample count, payload size, payload,
+//            CRC-32 of all of it; every frame but the last holds the frame
+//            length of the header
+//   trailer  "OfrT", size, the original file's bytes after its audio, CRC-32
+//   end      "OfrE", CRC-32 and size of the whole original file, CRC-32
+//
+// Numbers are little-endian. Each part carries its own CRC, so a check needs
+// no decoding and a repair can find the next intact frame after damage.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "crc32.h"
+#include "frame_codec.h"
+#include "ofr.h"
+#include "wav.h"
+
+namespace ofr {
+
+using namespace detail;
+
+namespace {
+
+constexpr uint8_t kStreamMagic[4] = {'O', 'f', 'r', 'S'};
+constexpr uint8_t kFrameMagic[4] = {'O', 'f', 'r', 'F'};
+constexpr uint8_t kTrailerMagic[4] = {'O', 'f', 'r', 'T'};
+constexpr uint8_t kEndMagic[4] = {'O', 'f', 'r', 'E'};
+constexpr uint8_t kVersion = 1;
+constexpr size_t kHeaderSize = 60;
+constexpr size_t kFrameHeaderSize = 20;
+constexpr size_t kTrailerHeaderSize = 12;
+constexpr size_t kEndSize = 20;
+constexpr uint32_t kFrameSamples = 4096;
+constexpr size_t kCopyBlock = 64 * 1024;
+
+Result Fail(Status s, std::string detail = {}) {
+    return {s, std::move(detail)};
+}
+
+std::string AtByte(uint64_t offset) {
+    return "at byte " + std::to_string(offset);
+}
+
+// Buffered reading with a position, over any Reader.
+class Input {
+  public:
+    explicit Input(Reader& r) : r_(r), buffer_(kCopyBlock) {}
+
+    uint64_t Tell() const { return base_ + pos_; }
+    uint64_t Size() const { return r_.Size(); }
+    uint64_t Left() const { return Size() - std::min(Size(), Tell()); }
+    bool Failed() const { return r_.Failed(); }
+
+    bool Seek(uint64_t offset) {
+        if (len_ > 0 && offset >= base_ && offset <= base_ + len_) {
+            pos_ = size_t(offset - base_);
+            return true;
+        }
+        base_ = offset;
+        pos_ = len_ = 0;
+        return r_.Seek(offset);
+    }
+
+    // All size bytes or false.
+    bool Read(void* data, size_t size) {
+        auto* out = static_cast<uint8_t*>(data);
+        while (size) {
+            if (pos_ == len_) {
+                base_ += len_;
+                pos_ = 0;
+                len_ = 0;
+                if (size >= buffer_.size()) {
+                    const size_t got = r_.Read(out, size);
+                    base_ += got;
+                    return got == size;
+                }
+                len_ = r_.Read(buffer_.data(), buffer_.size());
+                if (len_ == 0)
+                    return false;
+            }
+            const size_t n = std::min(size, len_ - pos_);
+            std::memcpy(out, buffer_.data() + pos_, n);
+            pos_ += n;
+            out += n;
+            size -= n;
+        }
+        return true;
+    }
+
+  private:
+    Reader& r_;
+    std::vector<uint8_t> buffer_;
+    uint64_t base_ = 0; // file offset of buffer_[0]
+    size_t pos_ = 0;
+    size_t len_ = 0;
+};
+
+// Output that keeps the running CRC-32 of what it writes.
+class Output {
+  public:
+    explicit Output(Writer& w) : w_(w) {}
+    bool Write(const void* data, size_t size) {
+        crc_ = Crc32(data, size, crc_);
+        written_ += size;
+        return w_.Write(data, size);
+    }
+    uint32_t Crc() const { return crc_; }
+    uint64_t Written() const { return written_; }
+
+  private:
+    Writer& w_;
+    uint32_t crc_ = 0;
+    uint64_t written_ = 0;
+};
+
+struct Header {
+    AudioFormat Format;
+    int Preset = 0;
+    uint32_t FrameSamples = 0;
+    uint64_t Samples = 0;
+    uint32_t PrefixBytes = 0;
+    uint64_t TrailerBytes = 0;
+    uint64_t WavSize = 0;
+    std::vector<uint8_t> Prefix;
+
+    uint64_t FrameCount() const { return (Samples + FrameSamples - 1) / FrameSamples; }
+    uint32_t SamplesAt(uint64_t start) const {
+        return uint32_t(std::min<uint64_t>(FrameSamples, Samples - start));
+    }
+};
+
+void WriteHeader(const Header& h, uint8_t* p) {
+    std::memset(p, 0, kHeaderSize);
+    std::memcpy(p, kStreamMagic, 4);
+    p[4] = kVersion;
+    p[5] = uint8_t(h.Preset);
+    Put16(p + 8, h.Format.FormatTag);
+    Put16(p + 10, h.Format.Channels);
+    Put16(p + 12, h.Format.Bits);
+    Put16(p + 14, h.Format.ValidBits);
+    Put16(p + 16, h.Format.BlockAlign);
+    Put32(p + 20, h.Format.SampleRate);
+    Put32(p + 24, h.FrameSamples);
+    Put64(p + 28, h.Samples);
+    Put32(p + 36, h.PrefixBytes);
+    Put64(p + 40, h.TrailerBytes);
+    Put64(p + 48, h.WavSize);
+    Put32(p + 56, Crc32(p, 56));
+}
+
+// Reads and validates the header and the prefix; every size is checked
+// against the others and against the input before anything is allocated.
+Result ReadHeader(Input& in, Header* h) {
+    uint8_t p[kHeaderSize];
+    if (!in.Seek(0))
+        return Fail(Status::ReadFailed);
+    if (!in.Read(p, kHeaderSize)) {
+        if (in.Failed())
+            return Fail(Status::ReadFailed);
+        return Fail(LooksCompressed(p, std::min<uint64_t>(in.Size(), 4)) ? Status::Truncated
+                                                                         : Status::NotCompressed);
+    }
+    if (!LooksCompressed(p, 4))
+        return Fail(Status::NotCompressed);
+    if (Crc32(p, 56) != Get32(p + 56))
+        return Fail(Status::HeaderDamaged);
+    if (p[4] != kVersion)
+        return Fail(Status::UnsupportedVersion, "version " + std::to_string(p[4]));
+    h->Preset = p[5];
+    h->Format.FormatTag = Get16(p + 8);
+    h->Format.Channels = Get16(p + 10);
+    h->Format.Bits = Get16(p + 12);
+    h->Format.ValidBits = Get16(p + 14);
+    h->Format.BlockAlign = Get16(p + 16);
+    h->Format.SampleRate = Get32(p + 20);
+    h->FrameSamples = Get32(p + 24);
+    h->Samples = Get64(p + 28);
+    h->PrefixBytes = Get32(p + 36);
+    h->TrailerBytes = Get64(p + 40);
+    h->WavSize = Get64(p + 48);
+    const AudioFormat& f = h->Format;
+    const bool sane = f.Channels >= 1 && f.Channels <= kMaxChannels &&
+                      (f.Bits == 8 || f.Bits == 16 || f.Bits == 24 || f.Bits == 32) &&
+                      f.ValidBits <= f.Bits && f.BlockAlign == f.Channels * f.Bits / 8 &&
+                      h->FrameSamples >= 1 && h->FrameSamples <= kMaxFrameSamples &&
+                      h->PrefixBytes <= kMaxPrefixBytes && h->Samples <= (uint64_t(1) << 48) &&
+                      h->TrailerBytes <= (uint64_t(1) << 48) &&
+                      h->WavSize == h->PrefixBytes + h->Samples * f.BlockAlign + h->TrailerBytes;
+    if (!sane)
+        return Fail(Status::HeaderDamaged, "impossible stream parameters");
+    if (h->PrefixBytes + 4 > in.Left())
+        return Fail(Status::Truncated);
+    h->Prefix.resize(h->PrefixBytes);
+    uint8_t crc[4];
+    if (!in.Read(h->Prefix.data(), h->PrefixBytes) || !in.Read(crc, 4))
+        return Fail(in.Failed() ? Status::ReadFailed : Status::Truncated);
+    if (Crc32(h->Prefix.data(), h->Prefix.size()) != Get32(crc))
+        return Fail(Status::HeaderDamaged, "the stored WAV header is damaged");
+    return {};
+}
+
+struct FrameHeader {
+    uint64_t Start = 0;
+    uint32_t Samples = 0;
+    uint32_t PayloadBytes = 0;
+};
+
+enum class FrameRead { Ok, Damaged, End };
+
+// Reads one frame at the current position into payload and checks its CRC.
+// Damaged covers every fault of the frame; End means the input ran out.
+FrameRead ReadFrame(Input& in, const Header& h, uint64_t expectedStart, FrameHeader* fh,
+                    std::vector<uint8_t>& payload) {
+    uint8_t p[kFrameHeaderSize];
+    if (!in.Read(p, kFrameHeaderSize))
+        return FrameRead::End;
+    if (std::memcmp(p, kFrameMagic, 4) != 0)
+        return FrameRead::Damaged;
+    fh->Start = Get64(p + 4);
+    fh->Samples = Get32(p + 12);
+    fh->PayloadBytes = Get32(p + 16);
+    const bool sane =
+        fh->Start < h.Samples && fh->Start % h.FrameSamples == 0 &&
+        fh->Samples == h.SamplesAt(fh->Start) &&
+        fh->PayloadBytes <= MaxPayloadSize(h.Format.Channels, h.Format.Bits, fh->Samples) &&
+        (expectedStart == ~0ull || fh->Start == expectedStart);
+    if (!sane)
+        return FrameRead::Damaged;
+    if (fh->PayloadBytes + 4ull > in.Left())
+        return FrameRead::End;
+    payload.resize(fh->PayloadBytes + 4);
+    if (!in.Read(payload.data(), payload.size()))
+        return FrameRead::End;
+    const uint32_t crc = Crc32(payload.data(), fh->PayloadBytes, Crc32(p, kFrameHeaderSize));
+#ifndef OFR_FUZZING
+    if (crc != Get32(payload.data() + fh->PayloadBytes))
+        return FrameRead::Damaged;
+#else
+    (void)crc;
+#endif
+    return FrameRead::Ok;
+}
+
+struct EndRecord {
+    uint32_t WavCrc = 0;
+    uint64_t WavSize = 0;
+};
+
+bool ReadEnd(Input& in, EndRecord* end) {
+    uint8_t p[kEndSize];
+    if (!in.Read(p, kEndSize) || std::memcmp(p, kEndMagic, 4) != 0 || Crc32(p, 16) != Get32(p + 16))
+        return false;
+    end->WavCrc = Get32(p + 4);
+    end->WavSize = Get64(p + 8);
+    return true;
+}
+
+// Reads the trailer at the current position, passing its bytes to out (when
+// given); false when it is missing or damaged.
+bool ReadTrailer(Input& in, const Header& h, Output* out, std::vector<uint8_t>& buffer) {
+    uint8_t p[kTrailerHeaderSize];
+    if (!in.Read(p, kTrailerHeaderSize) || std::memcmp(p, kTrailerMagic, 4) != 0 ||
+        Get64(p + 4) != h.TrailerBytes || h.TrailerBytes + 4 > in.Left())
+        return false;
+    uint32_t crc = Crc32(p, kTrailerHeaderSize);
+    const uint64_t start = in.Tell();
+    buffer.resize(kCopyBlock);
+    // First pass checks the CRC, so that damaged bytes are never written.
+    for (uint64_t left = h.TrailerBytes; left;) {
+        const size_t n = size_t(std::min<uint64_t>(left, kCopyBlock));
+        if (!in.Read(buffer.data(), n))
+            return false;
+        crc = Crc32(buffer.data(), n, crc);
+        left -= n;
+    }
+    uint8_t stored[4];
+    if (!in.Read(stored, 4) || Get32(stored) != crc)
+        return false;
+    if (!out)
+        return true;
+    const uint64_t end = in.Tell();
+    if (!in.Seek(start))
+        return false;
+    for (uint64_t left = h.TrailerBytes; left;) {
+        const size_t n = size_t(std::min<uint64_t>(left, kCopyBlock));
+        if (!in.Read(buffer.data(), n) || !out->Write(buffer.data(), n))
+            return false;
+        left -= n;
+    }
+    return in.Seek(end);
+}
+
+bool HasApeTag(Input& in) {
+    const uint64_t at = in.Tell();
+    const uint64_t left = in.Left();
+    uint8_t id[8];
+    if (left < 32)
+        return false;
+    if (in.Read(id, 8) && std::memcmp(id, "APETAGEX", 8) == 0)
+        return true;
+    return in.Seek(at + left - 32) && in.Read(id, 8) && std::memcmp(id, "APETAGEX", 8) == 0;
+}
+
+} // namespace
+
+const char* StatusMessage(Status status) {
+    switch (status) {
+    case Status::Ok:
+        return "no error";
+    case Status::ReadFailed:
+        return "cannot be read";
+    case Status::WriteFailed:
+        return "cannot be written (is the disk full?)";
+    case Status::NotWav:
+        return "is not a WAV file";
+    case Status::NotCompressed:
+        return "is neither a WAV file nor a compressed file of ours";
+    case Status::UnsupportedWav:
+        return "has an audio format that is not supported";
+    case Status::BadWav:
+        return "is a damaged WAV file";
+    case Status::WavHeaderTooLarge:
+        return "has more than 16 MiB of chunks before its audio";
+    case Status::UnsupportedVersion:
+        return "was written by a newer version of this program";
+    case Status::HeaderDamaged:
+        return "has a damaged header";
+    case Status::FrameDamaged:
+        return "is damaged";
+    case Status::Truncated:
+        return "is truncated";
+    case Status::ChecksumMismatch:
+        return "does not decode to the original (checksum mismatch)";
+    }
+    return "failed";
+}
+
+std::string Result::Text() const {
+    std::string text = StatusMessage(Code);
+    if (!Detail.empty())
+        text += ": " + Detail;
+    return text;
+}
+
+size_t MemoryReader::Read(void* data, size_t size) {
+    const size_t n = std::min(size, size_ - pos_);
+    if (n)
+        std::memcpy(data, data_ + pos_, n);
+    pos_ += n;
+    return n;
+}
+
+bool MemoryReader::Seek(uint64_t offset) {
+    if (offset > size_)
+        return false;
+    pos_ = size_t(offset);
+    return true;
+}
+
+bool MemoryWriter::Write(const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    Bytes.insert(Bytes.end(), p, p + size);
+    return true;
+}
+
+bool LooksCompressed(const void* data, size_t size) {
+    return size >= 4 && std::memcmp(data, kStreamMagic, 4) == 0;
+}
+
+Result ReadWavInfo(Reader& in, WavInfo* info) {
+    WavLayout layout;
+    Result r = ParseWav(in, &layout);
+    *info = layout.Info;
+    return r;
+}
+
+Result Encode(Reader& wavInput, Writer& writer, const EncodeOptions& options,
+              const ProgressFn& progress, EncodeStats* stats) {
+    WavLayout wav;
+    Result r = ParseWav(wavInput, &wav);
+    if (!r.Ok())
+        return r;
+    const AudioFormat& f = wav.Info.Format;
+    Header h;
+    h.Format = f;
+    h.Preset = std::clamp(options.Preset, kMinPreset, kMaxPreset);
+    h.FrameSamples = kFrameSamples;
+    h.Samples = wav.Info.Samples;
+    h.PrefixBytes = uint32_t(wav.Prefix.size());
+    h.TrailerBytes = wav.TrailerBytes;
+    h.WavSize = wav.Info.FileSize;
+
+    Output out(writer);
+    uint8_t head[kHeaderSize];
+    WriteHeader(h, head);
+    uint8_t crc[4];
+    Put32(crc, Crc32(wav.Prefix.data(), wav.Prefix.size()));
+    if (!out.Write(head, kHeaderSize) || !out.Write(wav.Prefix.data(), wav.Prefix.size()) ||
+        !out.Write(crc, 4))
+        return Fail(Status::WriteFailed);
+    uint32_t wavCrc = Crc32(wav.Prefix.data(), wav.Prefix.size());
+
+    Input in(wavInput);
+    in.Seek(wav.Info.AudioOffset);
+    const SearchSettings settings = SettingsForPreset(h.Preset);
+    FrameCoder coder(f.Channels, f.Bits, h.FrameSamples);
+    std::vector<uint8_t> bytes(size_t(h.FrameSamples) * f.BlockAlign);
+    std::vector<int32_t> samples(size_t(h.FrameSamples) * f.Channels);
+    std::vector<uint8_t> payload;
+    const auto readFailure = [&] {
+        return in.Failed() ? Fail(Status::ReadFailed)
+                           : Fail(Status::ReadFailed, "the file got shorter while it was read");
+    };
+    for (uint64_t start = 0; start < h.Samples; start += h.FrameSamples) {
+        const uint32_t n = h.SamplesAt(start);
+        const size_t size = size_t(n) * f.BlockAlign;
+        if (!in.Read(bytes.data(), size))
+            return readFailure();
+        wavCrc = Crc32(bytes.data(), size, wavCrc);
+        BytesToSamples(bytes.data(), size_t(n) * f.Channels, f.Bits, samples.data());
+        coder.Encode(samples.data(), n, settings, payload);
+        uint8_t fh[kFrameHeaderSize];
+        std::memcpy(fh, kFrameMagic, 4);
+        Put64(fh + 4, start);
+        Put32(fh + 12, n);
+        Put32(fh + 16, uint32_t(payload.size()));
+        Put32(crc, Crc32(payload.data(), payload.size(), Crc32(fh, kFrameHeaderSize)));
+        if (!out.Write(fh, kFrameHeaderSize) || !out.Write(payload.data(), payload.size()) ||
+            !out.Write(crc, 4))
+            return Fail(Status::WriteFailed);
+        if (progress)
+            progress(in.Tell(), h.WavSize);
+    }
+
+    uint8_t th[kTrailerHeaderSize];
+    std::memcpy(th, kTrailerMagic, 4);
+    Put64(th + 4, h.TrailerBytes);
+    uint32_t trailerCrc = Crc32(th, kTrailerHeaderSize);
+    if (!out.Write(th, kTrailerHeaderSize))
+        return Fail(Status::WriteFailed);
+    for (uint64_t left = h.TrailerBytes; left;) {
+        const size_t n = size_t(std::min<uint64_t>(left, bytes.size()));
+        if (!in.Read(bytes.data(), n))
+            return readFailure();
+        wavCrc = Crc32(bytes.data(), n, wavCrc);
+        trailerCrc = Crc32(bytes.data(), n, trailerCrc);
+        if (!out.Write(bytes.data(), n))
+            return Fail(Status::WriteFailed);
+        left -= n;
+    }
+    Put32(crc, trailerCrc);
+    uint8_t end[kEndSize];
+    std::memcpy(end, kEndMagic, 4);
+    Put32(end + 4, wavCrc);
+    Put64(end + 8, h.WavSize);
+    Put32(end + 16, Crc32(end, 16));
+    if (!out.Write(crc, 4) || !out.Write(end, kEndSize))
+        return Fail(Status::WriteFailed);
+    if (progress)
+        progress(h.WavSize, h.WavSize);
+    if (stats) {
+        stats->WavSize = h.WavSize;
+        stats->StreamSize = out.Written();
+        stats->Samples = h.Samples;
+        stats->WavCrc = wavCrc;
+    }
+    return {};
+}
+
+namespace {
+
+// The walk over a stream shared by decoding and checking: with a writer the
+// audio is decoded and written, without one only the CRCs are checked.
+Result Walk(Reader& reader, Writer* writer, const ProgressFn& progress, StreamInfo* info) {
+    Input in(reader);
+    Header h;
+    Result r = ReadHeader(in, &h);
+    if (!r.Ok())
+        return r;
+    std::unique_ptr<Output> out;
+    if (writer) {
+        out = std::make_unique<Output>(*writer);
+        if (!out->Write(h.Prefix.data(), h.Prefix.size()))
+            return Fail(Status::WriteFailed);
+    }
+    const AudioFormat& f = h.Format;
+    std::unique_ptr<FrameCoder> coder;
+    std::vector<int32_t> samples;
+    std::vector<uint8_t> bytes;
+    if (writer) {
+        coder = std::make_unique<FrameCoder>(f.Channels, f.Bits, h.FrameSamples);
+        samples.resize(size_t(h.FrameSamples) * f.Channels);
+        bytes.resize(size_t(h.FrameSamples) * f.BlockAlign);
+    }
+    std::vector<uint8_t> payload;
+    for (uint64_t start = 0; start < h.Samples; start += h.FrameSamples) {
+        const uint64_t at = in.Tell();
+        FrameHeader fh;
+        switch (ReadFrame(in, h, start, &fh, payload)) {
+        case FrameRead::Ok:
+            break;
+        case FrameRead::End:
+            return Fail(in.Failed() ? Status::ReadFailed : Status::Truncated,
+                        "the frame " + AtByte(at) + " is incomplete");
+        case FrameRead::Damaged:
+            return Fail(Status::FrameDamaged, "the frame " + AtByte(at) + " (sample " +
+                                                  std::to_string(start) + ") is damaged");
+        }
+        if (writer) {
+            if (!coder->Decode(payload.data(), fh.PayloadBytes, fh.Samples, samples.data()))
+                return Fail(Status::FrameDamaged, "the frame " + AtByte(at) + " cannot be decoded");
+            SamplesToBytes(samples.data(), size_t(fh.Samples) * f.Channels, f.Bits, bytes.data());
+            if (!out->Write(bytes.data(), size_t(fh.Samples) * f.BlockAlign))
+                return Fail(Status::WriteFailed);
+        }
+        if (progress)
+            progress(in.Tell(), in.Size());
+    }
+    const uint64_t trailerAt = in.Tell();
+    if (!ReadTrailer(in, h, out.get(), payload))
+        return Fail(in.Failed() ? Status::ReadFailed : Status::FrameDamaged,
+                    "the bytes after the audio " + AtByte(trailerAt) + " are damaged or missing");
+    EndRecord end;
+    const uint64_t endAt = in.Tell();
+    if (!ReadEnd(in, &end) || end.WavSize != h.WavSize)
+        return Fail(in.Failed() ? Status::ReadFailed : Status::Truncated,
+                    "the end record " + AtByte(endAt) + " is damaged or missing");
+    if (out && out->Crc() != end.WavCrc)
+        return Fail(Status::ChecksumMismatch);
+    if (info) {
+        info->Format = f;
+        info->Preset = h.Preset;
+        info->FrameSamples = h.FrameSamples;
+        info->Samples = h.Samples;
+        info->WavSize = h.WavSize;
+        info->WavCrc = end.WavCrc;
+        info->StreamSize = in.Tell();
+        info->HasTag = HasApeTag(in);
+    }
+    if (progress)
+        progress(in.Size(), in.Size());
+    return {};
+}
+
+} // namespace
+
+Result Decode(Reader& in, Writer& wav, const ProgressFn& progress, StreamInfo* info) {
+    return Walk(in, &wav, progress, info);
+}
+
+Result Check(Reader& in, const ProgressFn& progress) {
+    return Walk(in, nullptr, progress, nullptr);
+}
+
+Result ReadStreamInfo(Reader& reader, StreamInfo* info) {
+    Input in(reader);
+    Header h;
+    Result r = ReadHeader(in, &h);
+    if (!r.Ok())
+        return r;
+    *info = StreamInfo{};
+    info->Format = h.Format;
+    info->Preset = h.Preset;
+    info->FrameSamples = h.FrameSamples;
+    info->Samples = h.Samples;
+    info->WavSize = h.WavSize;
+    // Skips from frame header to frame header; the CRCs are --check's business.
+    for (uint64_t start = 0; start < h.Samples; start += h.FrameSamples) {
+        uint8_t p[kFrameHeaderSize];
+        const uint64_t at = in.Tell();
+        if (!in.Read(p, kFrameHeaderSize) || std::memcmp(p, kFrameMagic, 4) != 0 ||
+            Get64(p + 4) != start)
+            return Fail(Status::FrameDamaged, "the frame " + AtByte(at) + " is damaged");
+        if (!in.Seek(in.Tell() + Get32(p + 16) + 4ull) || in.Tell() > in.Size())
+            return Fail(Status::Truncated);
+    }
+    std::vector<uint8_t> buffer;
+    if (!ReadTrailer(in, h, nullptr, buffer))
+        return Fail(Status::FrameDamaged, "the bytes after the audio are damaged or missing");
+    EndRecord end;
+    if (!ReadEnd(in, &end))
+        return Fail(Status::Truncated, "the end record is damaged or missing");
+    info->WavCrc = end.WavCrc;
+    info->StreamSize = in.Tell();
+    info->HasTag = HasApeTag(in);
+    return {};
+}
+
+namespace {
+
+// The offset of the next frame or trailer mark at or after from, or ~0.
+uint64_t FindMark(Input& in, uint64_t from) {
+    std::vector<uint8_t> window(kCopyBlock + 3);
+    for (uint64_t at = from; at + 4 <= in.Size(); at += kCopyBlock) {
+        const size_t n = size_t(std::min<uint64_t>(window.size(), in.Size() - at));
+        if (!in.Seek(at) || !in.Read(window.data(), n))
+            return ~0ull;
+        for (size_t i = 0; i + 4 <= n; ++i)
+            if (window[i] == 'O' && window[i + 1] == 'f' && window[i + 2] == 'r' &&
+                (window[i + 3] == 'F' || window[i + 3] == 'T'))
+                return at + i;
+    }
+    return ~0ull;
+}
+
+} // namespace
+
+Result Repair(Reader& reader, Writer& writer, RepairReport* report, const ProgressFn& progress) {
+    *report = RepairReport{};
+    Input in(reader);
+    Header h;
+    Result r = ReadHeader(in, &h);
+    if (!r.Ok())
+        return r;
+    Output out(writer);
+    if (!out.Write(h.Prefix.data(), h.Prefix.size()))
+        return Fail(Status::WriteFailed);
+    const AudioFormat& f = h.Format;
+    FrameCoder coder(f.Channels, f.Bits, h.FrameSamples);
+    std::vector<int32_t> samples(size_t(h.FrameSamples) * f.Channels);
+    std::vector<uint8_t> bytes(size_t(h.FrameSamples) * f.BlockAlign);
+    std::vector<uint8_t> payload;
+    std::vector<uint8_t> quiet; // one frame of silence, made when first needed
+
+    const auto silence = [&](uint64_t from, uint64_t to) -> bool {
+        if (from >= to)
+            return true;
+        report->Silenced.push_back({from, to});
+        if (quiet.empty()) {
+            const std::vector<int32_t> zeros(samples.size(), 0);
+            quiet.resize(bytes.size());
+            SamplesToBytes(zeros.data(), zeros.size(), f.Bits, quiet.data());
+        }
+        for (uint64_t s = from; s < to;) {
+            const uint64_t n = std::min<uint64_t>(h.FrameSamples, to - s);
+            if (!out.Write(quiet.data(), size_t(n) * f.BlockAlign))
+                return false;
+            s += n;
+        }
+        return true;
+    };
+
+    uint64_t next = 0; // the first sample not yet written
+    uint64_t at = in.Tell();
+    while (next < h.Samples) {
+        in.Seek(at);
+        FrameHeader fh;
+        const FrameRead got = ReadFrame(in, h, ~0ull, &fh, payload);
+        if (got == FrameRead::Ok && fh.Start >= next &&
+            coder.Decode(payload.data(), fh.PayloadBytes, fh.Samples, samples.data())) {
+            if (!silence(next, fh.Start))
+                return Fail(Status::WriteFailed);
+            SamplesToBytes(samples.data(), size_t(fh.Samples) * f.Channels, f.Bits, bytes.data());
+            if (!out.Write(bytes.data(), size_t(fh.Samples) * f.BlockAlign))
+                return Fail(Status::WriteFailed);
+            next = fh.Start + fh.Samples;
+            at = in.Tell();
+            if (progress)
+                progress(at, in.Size());
+            continue;
+        }
+        if (in.Failed())
+            return Fail(Status::ReadFailed);
+        // Damage: look for the next mark that starts an intact frame or the trailer.
+        in.Seek(at);
+        uint8_t mark[4];
+        if (in.Read(mark, 4) && std::memcmp(mark, kTrailerMagic, 4) == 0) {
+            in.Seek(at);
+            if (ReadTrailer(in, h, nullptr, payload))
+                break;
+        }
+        at = FindMark(in, at + 1);
+        if (at == ~0ull)
+            break;
+    }
+    if (!silence(next, h.Samples))
+        return Fail(Status::WriteFailed);
+
+    // The trailer: where the frames ended, or else at the next trailer mark.
+    bool trailerFound = false;
+    for (uint64_t t = at; t != ~0ull; t = FindMark(in, t + 1)) {
+        in.Seek(t);
+        if (ReadTrailer(in, h, &out, payload)) {
+            trailerFound = true;
+            break;
+        }
+        if (in.Failed())
+            return Fail(Status::ReadFailed);
+    }
+    report->TrailerLost = !trailerFound;
+    EndRecord end;
+    const bool haveEnd = trailerFound && ReadEnd(in, &end);
+    report->Exact = haveEnd && end.WavCrc == out.Crc() && out.Written() == h.WavSize;
+    if (progress)
+        progress(in.Size(), in.Size());
+    return {};
+}
+
+} // namespace ofr

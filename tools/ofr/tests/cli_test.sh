@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# The command line on real files: round trips of WAV files written by sox,
+# compared with cmp, and the rules that keep the user's files safe.
+# Usage: cli_test.sh path/to/ofr
+set -u
+ofr=$(realpath "$1")
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Runs ofr, keeping its status in $status and its messages in $out.
+run() {
+    out=$("$ofr" "$@" 2>&1)
+    status=$?
+}
+
+expect_status() {
+    [ "$status" -eq "$1" ] || fail "$2: status $status, expected $1; output: $out"
+}
+
+leftovers() { ls | grep -E '\.tmp$'; }
+
+# Real files from another writer, in the formats sox produces.
+for spec in "-r 44100 -c 2 -b 16" "-r 96000 -c 1 -b 24" "-r 8000 -c 1 -b 8 -e unsigned" \
+    "-r 48000 -c 6 -b 32" "-r 22050 -c 3 -b 16"; do
+    name=$(echo "$spec" | tr -d ' -')
+    sox -n $spec "$name.wav" synth 1.3 pluck C3 pluck E3 pluck G3 tremolo 5 40 2>/dev/null ||
+        { fail "sox cannot write $name.wav"; continue; }
+    for preset in 0 2 4; do
+        run --preset $preset --silent "$name.wav" --output "$name.ofr"
+        expect_status 0 "encode $name preset $preset"
+        run --silent "$name.ofr" --output "$name.back.wav"
+        expect_status 0 "decode $name preset $preset"
+        cmp -s "$name.wav" "$name.back.wav" || fail "$name preset $preset does not round-trip"
+        rm -f "$name.ofr" "$name.back.wav"
+    done
+done
+
+sox -n -r 44100 -c 2 -b 16 song.wav synth 2 sine 440 sine 660 2>/dev/null
+cp song.wav original.wav
+
+# In place: the result goes beside the source with the other extension.
+run song.wav
+expect_status 0 "encode beside"
+[ -f song.ofr ] || fail "song.ofr not written"
+case "$out" in *"song.wav -> song.ofr"*"%"*"real time"*) ;; *) fail "no summary line: $out" ;; esac
+
+# An existing output is kept without --overwrite, replaced with it.
+run song.wav
+expect_status 1 "encode over an existing file"
+case "$out" in *'"song.ofr" already exists'*) ;; *) fail "unclear message: $out" ;; esac
+run song.ofr
+expect_status 1 "decode over the source WAV"
+cmp -s song.wav original.wav || fail "the existing WAV was changed"
+run --overwrite --preset 1 song.wav
+expect_status 0 "encode with --overwrite"
+[ -z "$(leftovers)" ] || fail "temporary files left: $(leftovers)"
+
+# The in-place operations.
+run --info song.ofr
+expect_status 0 "--info"
+case "$out" in *"preset 1"*"16-bit stereo, 44100 Hz"*"0:02.000"*"none"*) ;; *) fail "--info: $out" ;; esac
+run --check song.ofr
+expect_status 0 "--check"
+run --verify song.ofr
+expect_status 0 "--verify of a compressed file"
+before=$(ls)
+run --speed song.wav
+expect_status 0 "--speed"
+[ "$(ls)" = "$before" ] || fail "--speed wrote a file: $(ls)"
+run --verify --overwrite song.wav --output verified.ofr
+expect_status 0 "--verify of a WAV file"
+case "$out" in *verified*) ;; *) fail "--verify does not say verified: $out" ;; esac
+
+# An APEv2 tag appended by a tagger does not stop decoding.
+cp song.ofr tagged.ofr
+printf 'APETAGEX\xd0\x07\x00\x00\x20\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x80\0\0\0\0\0\0\0\0' >>tagged.ofr
+printf 'APETAGEX\xd0\x07\x00\x00\x20\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\0\0\0\0\0\0\0\0' >>tagged.ofr
+run --info tagged.ofr
+case "$out" in *"APEv2 tag present"*) ;; *) fail "tag not seen: $out" ;; esac
+run --check tagged.ofr
+expect_status 0 "--check of a tagged file"
+run tagged.ofr --output tagged.wav
+expect_status 0 "decode of a tagged file"
+cmp -s tagged.wav original.wav || fail "tagged file does not decode to the original"
+
+# A damaged file: no WAV is written, the repair silences and reports.
+cp song.ofr damaged.ofr
+size=$(stat -c %s damaged.ofr)
+printf '\x55\xAA' | dd of=damaged.ofr bs=1 seek=$((size / 2)) conv=notrunc 2>/dev/null
+run damaged.ofr
+expect_status 1 "decode of a damaged file"
+case "$out" in *'"damaged.ofr" is damaged: the frame at byte'*) ;; *) fail "damage message: $out" ;; esac
+[ ! -e damaged.wav ] || fail "a damaged file left damaged.wav"
+[ -z "$(leftovers)" ] || fail "temporary files left: $(leftovers)"
+run --check damaged.ofr
+expect_status 1 "--check of a damaged file"
+run --verify damaged.ofr
+expect_status 1 "--verify of a damaged file"
+run --repair damaged.ofr
+expect_status 2 "--repair of a damaged file"
+case "$out" in *"not exact"*"samples "*" to "*) ;; *) fail "repair report: $out" ;; esac
+[ "$(stat -c %s damaged.repaired.wav)" -eq "$(stat -c %s original.wav)" ] ||
+    fail "the repaired file has another length"
+
+# Bad command lines and bad files: one line naming the file, status 1.
+run --preset 9 song.wav
+expect_status 1 "--preset 9"
+run --frobnicate song.wav
+expect_status 1 "unknown option"
+case "$out" in *"unknown option --frobnicate"*) ;; *) fail "unknown option message: $out" ;; esac
+run missing.wav
+expect_status 1 "missing file"
+case "$out" in *'cannot open "missing.wav"'*) ;; *) fail "missing file message: $out" ;; esac
+echo "just text" >notes.txt
+run notes.txt
+expect_status 1 "a text file"
+[ "$(echo "$out" | wc -l)" -eq 1 ] || fail "more than one line: $out"
+sox -n -r 44100 -c 1 -e floating-point -b 32 float.wav synth 0.1 sine 440 2>/dev/null
+run float.wav
+expect_status 1 "a float WAV"
+case "$out" in *"floating-point"*) ;; *) fail "float message: $out" ;; esac
+[ ! -e float.ofr ] || fail "float.ofr written"
+head -c 1000 song.wav >cut.wav
+run cut.wav
+expect_status 0 "a truncated WAV (streamed writers leave such files)"
+run --overwrite cut.ofr
+expect_status 0 "decode of a truncated WAV's stream"
+cmp -s cut.wav <(head -c 1000 original.wav) || fail "truncated WAV not restored"
+head -c 30 song.wav >stub.wav
+run stub.wav
+expect_status 1 "a WAV cut inside its header"
+
+# A full disk: the write fails, the partial file goes.
+sox -n -r 44100 -c 2 -b 16 big.wav synth 5 whitenoise 2>/dev/null
+(
+    trap '' XFSZ
+    ulimit -f 200
+    "$ofr" big.wav >out.txt 2>&1
+    echo $? >status.txt
+)
+[ "$(cat status.txt)" -eq 1 ] || fail "full disk: status $(cat status.txt)"
+grep -q "cannot be written" out.txt || fail "full disk message: $(cat out.txt)"
+[ ! -e big.ofr ] && [ -z "$(leftovers)" ] || fail "full disk left files: $(ls)"
+
+# A folder that cannot be written to (not for root, who may write anywhere).
+if [ "$(id -u)" -ne 0 ]; then
+    mkdir locked && chmod 555 locked
+    run song.wav --output locked/song.ofr
+    expect_status 1 "read-only folder"
+fi
+
+# The help page fits an 80 by 25 console when shown through more.
+run --help
+expect_status 0 "--help"
+[ "$(echo "$out" | wc -l)" -le 24 ] || fail "--help has more than 24 lines"
+[ "$(echo "$out" | wc -L)" -le 79 ] || fail "--help has lines over 79 columns"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failures"
+    exit 1
+fi
+echo "all command-line cases pass"

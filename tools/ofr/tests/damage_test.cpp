@@ -1,0 +1,248 @@
+// Checksums against a plain reference, and what damaged or hostile input does
+// to the reader, the decoder, the checker and the repair.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "crc32.h"
+#include "ofr.h"
+#include "wav.h"
+#include "wav_maker.h"
+
+using namespace ofr_test;
+
+namespace {
+
+// One bit at a time, straight from the definition.
+uint32_t ReferenceCrc32(const std::vector<uint8_t>& data) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (uint8_t byte : data)
+        for (int bit = 0; bit < 8; ++bit) {
+            const bool feedback = ((crc ^ (byte >> bit)) & 1) != 0;
+            crc >>= 1;
+            if (feedback)
+                crc ^= 0xEDB88320;
+        }
+    return ~crc;
+}
+
+TEST(Crc32, MatchesTheBitwiseReferenceInOneGoAndInPieces) {
+    std::mt19937 rng(7);
+    EXPECT_EQ(ofr::Crc32("123456789", 9), 0xCBF43926u);
+    for (size_t size : {0, 1, 7, 8, 9, 63, 64, 65, 1000, 4099}) {
+        std::vector<uint8_t> data(size);
+        for (uint8_t& b : data)
+            b = uint8_t(rng());
+        const uint32_t expected = ReferenceCrc32(data);
+        EXPECT_EQ(ofr::Crc32(data.data(), size), expected) << size;
+        const size_t cut = size / 3;
+        EXPECT_EQ(ofr::Crc32(data.data() + cut, size - cut, ofr::Crc32(data.data(), cut)), expected)
+            << size;
+    }
+}
+
+struct Packed {
+    std::vector<uint8_t> Wav;
+    std::vector<uint8_t> Stream;
+    size_t AudioOffset = 0;
+};
+
+// Three frames and a bit, with chunks before and after the audio.
+const Packed& Sample() {
+    static const Packed packed = [] {
+        Packed p;
+        p.Wav = MakeWav({.Samples = 3 * 4096 + 100,
+                         .Before = Chunk("LIST", "INFOINAM\x04\0\0\0song"),
+                         .After = Chunk("tail", "trailing bytes")});
+        ofr::MemoryReader in(p.Wav.data(), p.Wav.size());
+        ofr::MemoryWriter out;
+        EXPECT_TRUE(ofr::Encode(in, out, {1}).Ok());
+        p.Stream = out.Bytes;
+        ofr::WavInfo info;
+        ofr::MemoryReader again(p.Wav.data(), p.Wav.size());
+        ofr::ReadWavInfo(again, &info);
+        p.AudioOffset = size_t(info.AudioOffset);
+        return p;
+    }();
+    return packed;
+}
+
+constexpr size_t kHeaderAndPrefixCrc = 60 + 4;
+
+ofr::Result CheckBytes(const std::vector<uint8_t>& s) {
+    ofr::MemoryReader in(s.data(), s.size());
+    return ofr::Check(in);
+}
+
+ofr::Result DecodeBytes(const std::vector<uint8_t>& s, std::vector<uint8_t>* wav = nullptr) {
+    ofr::MemoryReader in(s.data(), s.size());
+    ofr::MemoryWriter out;
+    const ofr::Result r = ofr::Decode(in, out);
+    if (wav)
+        *wav = out.Bytes;
+    return r;
+}
+
+// The repair's promise: the output has the original's length (less the
+// trailer when that was lost), and every byte equals the original except
+// inside the reported ranges, which are silence.
+void ExpectHonestRepair(const std::vector<uint8_t>& damaged, const std::string& what) {
+    const Packed& p = Sample();
+    ofr::MemoryReader in(damaged.data(), damaged.size());
+    ofr::MemoryWriter out;
+    ofr::RepairReport report;
+    const ofr::Result r = ofr::Repair(in, out, &report);
+    if (!r.Ok()) {
+        EXPECT_TRUE(r.Code == ofr::Status::HeaderDamaged || r.Code == ofr::Status::Truncated ||
+                    r.Code == ofr::Status::NotCompressed)
+            << what << ": " << r.Text();
+        return;
+    }
+    const size_t trailer = Chunk("tail", "trailing bytes").size();
+    const size_t expected = p.Wav.size() - (report.TrailerLost ? trailer : 0);
+    ASSERT_EQ(out.Bytes.size(), expected) << what;
+    std::vector<bool> silenced(p.Wav.size(), false);
+    for (const ofr::SampleRange& range : report.Silenced)
+        for (uint64_t s = range.Begin; s < range.End; ++s)
+            for (int b = 0; b < 4; ++b)
+                silenced[p.AudioOffset + s * 4 + b] = true;
+    for (size_t i = 0; i < out.Bytes.size(); ++i) {
+        const uint8_t want = silenced[i] ? 0 : p.Wav[i];
+        ASSERT_EQ(out.Bytes[i], want) << what << ", byte " << i;
+    }
+    if (report.Exact)
+        EXPECT_TRUE(out.Bytes == p.Wav) << what;
+}
+
+TEST(Damage, EveryTruncationIsReportedAndRepairKeepsWhatIsLeft) {
+    const Packed& p = Sample();
+    for (size_t keep = 0; keep < p.Stream.size(); keep += keep < 200 ? 7 : 211) {
+        SCOPED_TRACE("kept " + std::to_string(keep) + " bytes");
+        const std::vector<uint8_t> cut(p.Stream.begin(), p.Stream.begin() + keep);
+        EXPECT_FALSE(CheckBytes(cut).Ok());
+        EXPECT_FALSE(DecodeBytes(cut).Ok());
+        ExpectHonestRepair(cut, "truncated");
+    }
+}
+
+TEST(Damage, EveryFlippedByteIsReportedAndRepairSilencesOnlyItsFrame) {
+    const Packed& p = Sample();
+    for (size_t at = 0; at < p.Stream.size(); at += at < 200 ? 5 : 97) {
+        SCOPED_TRACE("flipped byte " + std::to_string(at));
+        std::vector<uint8_t> bad = p.Stream;
+        bad[at] ^= 0x24;
+        const ofr::Result check = CheckBytes(bad);
+        EXPECT_FALSE(check.Ok());
+        EXPECT_FALSE(check.Text().empty());
+        EXPECT_FALSE(DecodeBytes(bad).Ok());
+        ExpectHonestRepair(bad, "flipped");
+        if (at >= kHeaderAndPrefixCrc + p.AudioOffset && at < p.Stream.size() - 60) {
+            ofr::MemoryReader in(bad.data(), bad.size());
+            ofr::MemoryWriter out;
+            ofr::RepairReport report;
+            ASSERT_TRUE(ofr::Repair(in, out, &report).Ok());
+            EXPECT_FALSE(report.Exact);
+            EXPECT_LE(report.Silenced.size(), 1u);
+        }
+    }
+}
+
+TEST(Damage, TaggedStreamStillDecodes) {
+    std::vector<uint8_t> tagged = Sample().Stream;
+    const std::string tag = "APETAGEX" + std::string(24, '\0');
+    tagged.insert(tagged.end(), tag.begin(), tag.end());
+    std::vector<uint8_t> wav;
+    EXPECT_TRUE(CheckBytes(tagged).Ok());
+    EXPECT_TRUE(DecodeBytes(tagged, &wav).Ok());
+    EXPECT_TRUE(wav == Sample().Wav);
+    ofr::MemoryReader in(tagged.data(), tagged.size());
+    ofr::StreamInfo info;
+    ASSERT_TRUE(ofr::ReadStreamInfo(in, &info).Ok());
+    EXPECT_TRUE(info.HasTag);
+    EXPECT_EQ(info.StreamSize, Sample().Stream.size());
+}
+
+// Header fields rewritten to absurd values with a CRC that matches, as a
+// hostile file would have them: refused before anything is allocated.
+TEST(Damage, AbsurdHeaderFieldsAreRefused) {
+    struct Field {
+        const char* Name;
+        size_t Offset;
+        int Bytes;
+        uint64_t Value;
+    };
+    const Field fields[] = {
+        {"no channels", 10, 2, 0},
+        {"200 channels", 10, 2, 200},
+        {"12 bits", 12, 2, 12},
+        {"zero block align", 16, 2, 0},
+        {"huge frames", 24, 4, 1u << 30},
+        {"zero frame length", 24, 4, 0},
+        {"2^60 samples", 28, 8, 1ull << 60},
+        {"huge prefix", 36, 4, 0xFFFFFFF0},
+        {"huge trailer", 40, 8, 1ull << 50},
+        {"newer version", 4, 1, 9},
+    };
+    for (const Field& f : fields) {
+        std::vector<uint8_t> bad = Sample().Stream;
+        for (int i = 0; i < f.Bytes; ++i)
+            bad[f.Offset + i] = uint8_t(f.Value >> (8 * i));
+        ofr::detail::Put32(bad.data() + 56, ofr::Crc32(bad.data(), 56));
+        const ofr::Result r = DecodeBytes(bad);
+        EXPECT_TRUE(r.Code == ofr::Status::HeaderDamaged ||
+                    r.Code == ofr::Status::UnsupportedVersion)
+            << f.Name << ": " << r.Text();
+    }
+}
+
+TEST(Damage, AbsurdFrameSizeIsRefused) {
+    std::vector<uint8_t> bad = Sample().Stream;
+    const size_t frame = kHeaderAndPrefixCrc + Sample().AudioOffset;
+    ofr::detail::Put32(bad.data() + frame + 16, 0xFFFFFFF0);
+    const ofr::Result r = DecodeBytes(bad);
+    EXPECT_EQ(r.Code, ofr::Status::FrameDamaged) << r.Text();
+}
+
+struct BadWavCase {
+    const char* Name;
+    std::vector<uint8_t> Bytes;
+    ofr::Status Expected;
+};
+
+std::vector<uint8_t> Patched(std::vector<uint8_t> wav, size_t offset, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        wav[offset + i] = uint8_t(value >> (8 * i));
+    return wav;
+}
+
+TEST(Damage, BadWavFilesGetTheirReason) {
+    const std::vector<uint8_t> good = MakeWav({});
+    const std::string text = "not a wave at all";
+    // The fmt chunk starts at byte 12, its fields at 20.
+    const BadWavCase cases[] = {
+        {"text", {text.begin(), text.end()}, ofr::Status::NotWav},
+        {"empty", {}, ofr::Status::NotWav},
+        {"float", Patched(good, 20, 3, 2), ofr::Status::UnsupportedWav},
+        {"compressed", Patched(good, 20, 0x55, 2), ofr::Status::UnsupportedWav},
+        {"no channels", Patched(good, 22, 0, 2), ofr::Status::UnsupportedWav},
+        {"100 channels", Patched(good, 22, 100, 2), ofr::Status::UnsupportedWav},
+        {"12 bits", Patched(good, 34, 12, 2), ofr::Status::UnsupportedWav},
+        {"zero block align", Patched(good, 32, 0, 2), ofr::Status::BadWav},
+        {"zero sample rate", Patched(good, 24, 0, 4), ofr::Status::BadWav},
+        {"short fmt", Patched(good, 16, 8, 4), ofr::Status::BadWav},
+        {"fmt past the end", Patched(good, 16, 0x7FFFFFF0, 4), ofr::Status::BadWav},
+        {"header only", {good.begin(), good.begin() + 30}, ofr::Status::BadWav},
+        {"no data chunk", {good.begin(), good.begin() + 36}, ofr::Status::BadWav},
+        {"extensible float", Patched(MakeWav({.Bits = 32, .FmtSize = 40}), 44, 3, 1),
+         ofr::Status::UnsupportedWav},
+    };
+    for (const BadWavCase& c : cases) {
+        const std::vector<uint8_t>& bytes = c.Bytes;
+        ofr::MemoryReader in(bytes.data(), bytes.size());
+        ofr::MemoryWriter out;
+        const ofr::Result r = ofr::Encode(in, out, {});
+        EXPECT_EQ(r.Code, c.Expected) << c.Name << ": " << r.Text();
+    }
+}
+
+} // namespace
