@@ -155,6 +155,10 @@ bool WriteTextFile(const std::string& text, const std::string& path, bool append
     return append ? AppendToFile(bytes, path, reason) : ReplaceWhole(bytes, path, reason);
 }
 
+bool WriteWholeFile(const std::string& bytes, const std::string& path, std::string* reason) {
+    return ReplaceWhole(bytes, path, reason);
+}
+
 void MakeSureOutputFolder(const std::string& path) {
     using MakeSure = BOOL(WINAPI*)(const char*);
     HMODULE imagehlp = LoadLibraryA("imagehlp.dll");

@@ -40,6 +40,11 @@ std::string SystemErrorText(DWORD error);
 bool WriteTextFile(const std::string& text, const std::string& path, bool append,
                    std::string* reason = nullptr);
 
+// Replaces the file whole with the bytes as they are, the same safe way as
+// WriteTextFile; on failure returns false and the system's reason.
+bool WriteWholeFile(const std::string& bytes, const std::string& path,
+                    std::string* reason = nullptr);
+
 // Creates every missing folder of the path up to its last backslash with
 // imagehlp's MakeSureDirectoryPathExists. Any failure, including a missing
 // library or entry point, is ignored.

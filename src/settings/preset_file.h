@@ -1,0 +1,30 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// presets.cfg: one option string per line, in list order, each followed by
+// CR LF; nothing quoted, escaped or trimmed. Pure, so that it builds natively.
+
+// The presets of a file's text: the lines between CR LF pairs (a text after
+// the last one is a line too), skipping those that are empty once control
+// characters and spaces are trimmed; kept lines are taken untrimmed.
+std::vector<std::string> ParsePresets(std::string_view text);
+
+// Lower-cases a text in the system's code page.
+using LowerCase = std::function<std::string(std::string_view)>;
+
+// Whether a preset is written under a filter: every one for an empty find
+// text, else those holding it exactly (match case) or in lower case.
+bool PresetPasses(std::string_view preset, std::string_view find, bool matchCase,
+                  const LowerCase& lower);
+
+// The file's text for the presets that pass the filter.
+std::string PresetFileText(const std::vector<std::string>& presets, std::string_view find,
+                           bool matchCase, const LowerCase& lower);
+
+// What "+" adds for the combo box's text: nothing for an empty text, else the
+// text without its leading and trailing spaces (possibly empty).
+std::optional<std::string> PresetToAdd(std::string_view text);
