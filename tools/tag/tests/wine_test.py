@@ -40,6 +40,26 @@ def read_tags(path):
     return {key: str(value) for key, value in APEv2(path).items()}
 
 
+def write_test_wav(path):
+    """Two seconds of 16-bit stereo: a chord with a little noise."""
+    import math
+    import random
+    import struct
+    import wave
+    rng = random.Random(7)
+    frames = bytearray()
+    for n in range(88200):
+        t = n / 44100
+        left = 9000 * math.sin(2 * math.pi * 220 * t) + rng.randint(-300, 300)
+        right = 7000 * math.sin(2 * math.pi * 330 * t) + rng.randint(-300, 300)
+        frames += struct.pack("<hh", int(left), int(right))
+    with wave.open(path, "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(44100)
+        w.writeframes(bytes(frames))
+
+
 class TagUnderWine(unittest.TestCase):
     def setUp(self):
         self.work = os.path.join(OPTS.work, self.id().rsplit(".", 1)[-1])
@@ -134,6 +154,20 @@ class TagUnderWine(unittest.TestCase):
         self.assertIn(b"the file is unchanged", result.stderr)
         self.assertEqual(bytes_of(path), before)
 
+    def test_real_codec_encodes_the_job_and_the_tagged_file_decodes_to_the_original(self):
+        shutil.copy(OPTS.real_ofr, os.path.join(self.program, "ofr.exe"))
+        wav = os.path.join(self.music, "Crème - 01 - Brûlée.wav")
+        write_test_wav(wav)
+        self.run_job("--win98", "--album", "100% Pure", "--comment", "C:\\", windows_path(wav))
+        encoded = wav[:-4] + ".ofr"
+        self.assertEqual(read_tags(encoded), {"Album": "100% Pure", "Comment": "C:\\",
+                                              "Artist": "Crème", "Track": "1", "Title": "Brûlée"})
+        decoded = os.path.join(self.work, "decoded.wav")
+        result = wine(os.path.join(self.program, "ofr.exe"), windows_path(encoded), "--output",
+                      windows_path(decoded))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(bytes_of(decoded), bytes_of(wav))
+
     def test_help(self):
         result = wine(os.path.join(self.program, "Tag.exe"), "--help")
         self.assertEqual(result.returncode, 0)
@@ -142,7 +176,7 @@ class TagUnderWine(unittest.TestCase):
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
-    for name in ("--wine-run", "--tag", "--win2dos", "--ofr", "--driver", "--work"):
+    for name in ("--wine-run", "--tag", "--win2dos", "--ofr", "--real-ofr", "--driver", "--work"):
         parser.add_argument(name, required=True)
     OPTS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], *rest], verbosity=1)
