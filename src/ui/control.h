@@ -147,6 +147,9 @@ class Control {
         (void)message, (void)wParam, (void)lParam, (void)result;
         return false;
     }
+    // Pixels of the window below what it shows, as a drop-down combo box has
+    // for its list; kept when the control is moved or sized.
+    virtual int HiddenHeight() const { return 0; }
     // The colour index a default background stands for.
     virtual int DefaultBackIndex() const { return COLOR_BTNFACE; }
 
