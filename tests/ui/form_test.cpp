@@ -308,3 +308,73 @@ TEST(Form, UnloadRunsItsHandlerAndLeavesInertControls) {
 }
 
 } // namespace
+
+namespace {
+
+ui::FormSpec DialogSpec() {
+    return {"frmDialog",
+            "Dialog",
+            3000,
+            1500,
+            ui::BorderStyle::FixedDialog,
+            false,
+            false,
+            0,
+            {
+                {ControlType::TextBox, "txtSecret", "", 120, 120, 2000, 285, {}, nullptr, 0},
+                {ControlType::CommandButton,
+                 "cmdOK",
+                 "OK",
+                 120,
+                 600,
+                 900,
+                 345,
+                 {},
+                 nullptr,
+                 1,
+                 ui::kDefaultButton},
+                {ControlType::CommandButton,
+                 "cmdCancel",
+                 "Cancel",
+                 1200,
+                 600,
+                 900,
+                 345,
+                 {},
+                 nullptr,
+                 2,
+                 ui::kCancelButton},
+            }};
+}
+
+// Enter presses the default button and Esc the cancel button of a modal form,
+// whose owner is disabled until it closes.
+TEST(Form, ModalFormAnswersEnterAndEscWhileItsOwnerWaits) {
+    ui::Form owner(SampleSpec());
+    owner.Show();
+    for (const WPARAM key : {VK_RETURN, VK_ESCAPE}) {
+        ui::Form dialog(DialogSpec(), &owner);
+        std::string pressed;
+        bool ownerEnabledMeanwhile = true;
+        ASSERT_TRUE(dialog.Load());
+        EXPECT_FALSE(GetWindowLongA(dialog.Handle(), GWL_STYLE) & (WS_MAXIMIZEBOX | WS_THICKFRAME));
+        for (const char* name : {"cmdOK", "cmdCancel"}) {
+            dialog.Get<ui::CommandButton>(name).OnClick = [&, name] {
+                pressed = name;
+                ownerEnabledMeanwhile = IsWindowEnabled(owner.Handle());
+                dialog.Unload();
+            };
+        }
+        auto& secret = dialog.Get<ui::TextBox>("txtSecret");
+        secret.SetPasswordChar("*");
+        EXPECT_EQ(SendMessageA(secret.Handle(), EM_GETPASSWORDCHAR, 0, 0), '*');
+        PostMessageA(secret.Handle(), WM_KEYDOWN, key, 0);
+        dialog.ShowModal();
+        EXPECT_FALSE(dialog.Loaded());
+        EXPECT_EQ(pressed, key == VK_RETURN ? "cmdOK" : "cmdCancel");
+        EXPECT_FALSE(ownerEnabledMeanwhile);
+        EXPECT_TRUE(IsWindowEnabled(owner.Handle()));
+    }
+}
+
+} // namespace

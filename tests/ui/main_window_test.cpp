@@ -172,6 +172,20 @@ TEST_F(MainWindowTest, FirstStartShowsTheControlTable) {
     EXPECT_TRUE(seams_.Warnings.empty());
 }
 
+// The settings file lists the controls' keys in the order of this walk.
+TEST_F(MainWindowTest, WalkMeetsTheValueControlsInTheSettingsFileOrder) {
+    ui::Form& f = Open().Form();
+    std::vector<std::string> walk;
+    for (std::size_t i = 0; i < f.ControlCount(); ++i) {
+        const std::string type = f.ControlAt(i).TypeName();
+        if (type == "ListView" || type == "CheckBox" || type == "ComboBox" || type == "TextBox")
+            walk.push_back(f.ControlAt(i).Name());
+    }
+    EXPECT_EQ(walk,
+              (std::vector<std::string>{"lvMp3", "chkTag", "chkOutput", "cmbPreset", "txtPath"}));
+    EXPECT_EQ(f.ControlCount(), 16u);
+}
+
 TEST_F(MainWindowTest, ResizingPlacesTheControlsAndStopsAtTheSmallestSize) {
     Open();
     Resize(9000, 6000);
