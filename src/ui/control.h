@@ -125,6 +125,11 @@ class Control {
     void SetVisible(bool visible);
     void SetFocus();
 
+    // The mouse pointer over the control; nullptr for the class's own.
+    void SetCursor(HCURSOR cursor); // borrowed: the caller keeps it alive
+    // The control that a window belongs to, of any form.
+    static Control* FromHandle(HWND hwnd);
+
     // Colours; a default colour leaves the system's own.
     void SetBackColor(Color color);
     void SetForeColor(Color color);
@@ -171,6 +176,7 @@ class Control {
     int tabIndex_ = 0;
     HWND hwnd_ = nullptr;
     WNDPROC original_ = nullptr;
+    HCURSOR cursor_ = nullptr;
     Color back_, fore_;
     Brush backBrush_;
 

@@ -365,6 +365,12 @@ void Label::FitToCaption() {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+bool Label::OnMessage(UINT message, WPARAM, LPARAM, LRESULT&) {
+    if (message == WM_MOUSEMOVE && OnMouseMove)
+        OnMouseMove();
+    return false;
+}
+
 void Label::OnCommand(int code) {
     if (code == STN_CLICKED && OnClick)
         OnClick();

@@ -448,6 +448,11 @@ bool Form::Set(std::string_view property, const PropertyValue& value) noexcept {
     }
 }
 
+Control* Form::ControlOf(HWND hwnd) const {
+    Control* control = Control::FromHandle(hwnd);
+    return control && &control->Owner() == this ? control : nullptr;
+}
+
 Control* Form::Find(std::string_view name, int index) const {
     for (const auto& control : controls_) {
         if (control->Name() == name && control->Index().value_or(-1) == index)

@@ -252,6 +252,25 @@ TEST(Form, SettingValuesRaisesClickOnlyOnChangeAndOptionButtonsClearTheirGroup) 
     EXPECT_FALSE(form.Get<ui::OptionButton>("optB").Value());
 }
 
+TEST(Form, LabelsReportClicksAndMouseMovesAndTakeAPointer) {
+    ui::Form form(SampleSpec());
+    form.Show();
+    auto& label = form.Get<ui::Label>("lblArray", 1);
+    int clicks = 0, moves = 0;
+    label.OnClick = [&] { ++clicks; };
+    label.OnMouseMove = [&] { ++moves; };
+    SendMessageA(label.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+    SendMessageA(label.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessageA(label.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(clicks, 1);
+    const HCURSOR hand = LoadCursor(nullptr, IDC_CROSS);
+    label.SetCursor(hand);
+    EXPECT_TRUE(SendMessageA(label.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(label.Handle()),
+                             MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_EQ(GetCursor(), hand);
+}
+
 TEST(Form, TabKeyFollowsTheTabIndexesIntoAndOutOfFrames) {
     ui::Form form(SampleSpec());
     form.Show();
