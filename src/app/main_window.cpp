@@ -14,16 +14,16 @@ constexpr const char* kSameAsInput = "<< same as input directory >>";
 constexpr float kMinWidth = 6135;
 constexpr float kMinHeight = 4050;
 
-constexpr ui::FontSpec kBold{"MS Sans Serif", 8.25f, true};
-constexpr ui::FontSpec kCourier{"Courier New", 9.75f};
-constexpr ui::FontSpec kTimes{"Times New Roman", 9};
+constexpr ui::FontStyle kBold{"MS Sans Serif", 8.25f, true};
+constexpr ui::FontStyle kCourier{"Courier New", 9.75f};
+constexpr ui::FontStyle kTimes{"Times New Roman", 9};
 
 } // namespace
 
 // The rows follow the window's control collection, the order in which the
 // settings file lists the controls' keys; the tab index column gives the
 // keyboard order.
-ui::FormSpec MainWindowSpec() {
+ui::FormDesign MainWindowDesign() {
     return {
         "frmMain",
         "Ombrel",
@@ -157,7 +157,7 @@ GoServices WithDefaults(GoServices services, ui::Form& form) {
 } // namespace
 
 MainWindow::MainWindow(std::string programFolder, GoServices services)
-    : programFolder_(std::move(programFolder)), form_(MainWindowSpec()),
+    : programFolder_(std::move(programFolder)), form_(MainWindowDesign()),
       services_(WithDefaults(std::move(services), form_)), go_(programFolder_, services_) {
     form_.OnLoad = [this] { Load(); };
     form_.OnResize = [this] { Resize(); };

@@ -56,4 +56,4 @@ class MainWindow final : public GoWindow {
 };
 
 // The design of frmMain, row for row.
-ui::FormSpec MainWindowSpec();
+ui::FormDesign MainWindowDesign();

@@ -24,7 +24,7 @@ std::optional<bool> AsBool(const PropertyValue& value);
 std::optional<std::string> AsText(const PropertyValue& value);
 
 // A font of a control table; an empty face means the window's default font.
-struct FontSpec {
+struct FontStyle {
     const char* Face = nullptr;
     float Points = 0;
     bool Bold = false;
@@ -32,7 +32,7 @@ struct FontSpec {
 };
 
 // The default font of every window: "MS Sans Serif" 8.25 pt.
-inline constexpr FontSpec kDefaultFont{};
+inline constexpr FontStyle kDefaultFont{};
 
 // A colour: the control's own default, a system colour (COLOR_ index) or RGB.
 struct Color {
@@ -79,7 +79,7 @@ struct ControlRow {
     const char* Name;
     const char* Caption; // the caption, the initial text, or the list view's column header
     float Left, Top, Width, Height;
-    FontSpec Font;
+    FontStyle Font;
     const char* Tooltip; // nullptr: none
     int TabIndex;
     unsigned Options = 0;

@@ -14,7 +14,7 @@ using ui::ControlType;
 
 // A window with one control of each kind, a frame holding an option group
 // and a control array, in an order that differs from the tab order.
-ui::FormSpec SampleSpec() {
+ui::FormDesign SampleDesign() {
     return {
         "frmSample",
         "Sample",
@@ -135,7 +135,7 @@ TEST(Twips, FifteenPerPixelAtNinetySixDpiWithHalvesToEven) {
 }
 
 TEST(Form, ControlsArePlacedFromTheirRowsInTwips) {
-    ui::Form form(SampleSpec());
+    ui::Form form(SampleDesign());
     ASSERT_TRUE(form.Load());
     EXPECT_FALSE(IsWindowVisible(form.Handle())) << "Load alone keeps the window hidden";
     EXPECT_EQ(form.ScaleWidth(), 6000);
@@ -162,7 +162,7 @@ TEST(Form, ControlsArePlacedFromTheirRowsInTwips) {
 }
 
 TEST(Form, WalksControlsByPositionWithTypeNamesAndArrayIndexes) {
-    ui::Form form(SampleSpec());
+    ui::Form form(SampleDesign());
     ASSERT_TRUE(form.Load());
     ASSERT_EQ(std::get<int>(*form.Get("Controls.Count")), 14);
     std::vector<std::string> walk;
@@ -182,7 +182,7 @@ TEST(Form, WalksControlsByPositionWithTypeNamesAndArrayIndexes) {
 }
 
 TEST(Form, PropertiesByNameIgnoreCaseAndFailWithoutThrowing) {
-    ui::Form form(SampleSpec());
+    ui::Form form(SampleDesign());
     ASSERT_TRUE(form.Load());
     ui::Control& text = *form.Find("txtName");
     EXPECT_TRUE(text.Set("TEXT", std::string("Some text")));
@@ -216,7 +216,7 @@ TEST(Form, PropertiesByNameIgnoreCaseAndFailWithoutThrowing) {
 }
 
 TEST(Form, SettingValuesRaisesClickOnlyOnChangeAndOptionButtonsClearTheirGroup) {
-    ui::Form form(SampleSpec());
+    ui::Form form(SampleDesign());
     ASSERT_TRUE(form.Load());
     std::vector<std::string> clicks;
     for (const char* name : {"chkOn", "chkDown"})
@@ -253,7 +253,7 @@ TEST(Form, SettingValuesRaisesClickOnlyOnChangeAndOptionButtonsClearTheirGroup) 
 }
 
 TEST(Form, LabelsReportClicksAndMouseMovesAndTakeAPointer) {
-    ui::Form form(SampleSpec());
+    ui::Form form(SampleDesign());
     form.Show();
     auto& label = form.Get<ui::Label>("lblArray", 1);
     int clicks = 0, moves = 0;
@@ -272,7 +272,7 @@ TEST(Form, LabelsReportClicksAndMouseMovesAndTakeAPointer) {
 }
 
 TEST(Form, TabKeyFollowsTheTabIndexesIntoAndOutOfFrames) {
-    ui::Form form(SampleSpec());
+    ui::Form form(SampleDesign());
     form.Show();
     std::vector<std::string> order;
     HWND at = GetFocus();
@@ -288,7 +288,7 @@ TEST(Form, TabKeyFollowsTheTabIndexesIntoAndOutOfFrames) {
 }
 
 TEST(Form, GeometryInTwipsAndWindowStateOfAHiddenAndAShownForm) {
-    ui::Form form(SampleSpec());
+    ui::Form form(SampleDesign());
     ASSERT_TRUE(form.Load());
     EXPECT_TRUE(form.Set("Left", 1500));
     EXPECT_TRUE(form.Set("Top", 1200.0f));
@@ -310,7 +310,7 @@ TEST(Form, GeometryInTwipsAndWindowStateOfAHiddenAndAShownForm) {
 }
 
 TEST(Form, UnloadRunsItsHandlerAndLeavesInertControls) {
-    ui::Form form(SampleSpec());
+    ui::Form form(SampleDesign());
     std::vector<std::string> events;
     form.OnLoad = [&] { events.push_back("load"); };
     form.OnUnload = [&] { events.push_back("unload"); };
@@ -330,7 +330,7 @@ TEST(Form, UnloadRunsItsHandlerAndLeavesInertControls) {
 
 namespace {
 
-ui::FormSpec DialogSpec() {
+ui::FormDesign DialogDesign() {
     return {"frmDialog",
             "Dialog",
             3000,
@@ -369,10 +369,10 @@ ui::FormSpec DialogSpec() {
 // Enter presses the default button and Esc the cancel button of a modal form,
 // whose owner is disabled until it closes.
 TEST(Form, ModalFormAnswersEnterAndEscWhileItsOwnerWaits) {
-    ui::Form owner(SampleSpec());
+    ui::Form owner(SampleDesign());
     owner.Show();
     for (const WPARAM key : {VK_RETURN, VK_ESCAPE}) {
-        ui::Form dialog(DialogSpec(), &owner);
+        ui::Form dialog(DialogDesign(), &owner);
         std::string pressed;
         bool ownerEnabledMeanwhile = true;
         ASSERT_TRUE(dialog.Load());
