@@ -41,8 +41,9 @@ bool PathExists(const std::optional<std::string>& fileName,
             prefix += '\\';
     }
     if (fileName) {
-        return AnyEntry(prefix + *fileName,
-                        [](DWORD a) { return Visible(a) && (a & FILE_ATTRIBUTE_DIRECTORY) == 0; });
+        return AnyEntry(prefix + *fileName, [](DWORD a) {
+            return Visible(a) && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        });
     }
     return AnyEntry(prefix + "*", Visible);
 }

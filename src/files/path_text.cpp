@@ -4,9 +4,7 @@ namespace {
 
 constexpr std::string_view kUrlMarker = "http://";
 
-bool IsLineControl(char c) {
-    return c == '\n' || c == '\r' || c == '\0';
-}
+bool IsLineControl(char c) { return c == '\n' || c == '\r' || c == '\0'; }
 
 std::string_view TrimSpaces(std::string_view s) {
     while (!s.empty() && s.front() == ' ')
