@@ -306,9 +306,12 @@ void Control::Attach(HWND hwnd) {
         SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
 }
 
-Control* Form::ControlOf(HWND hwnd) const {
-    auto* control = hwnd ? static_cast<Control*>(GetPropA(hwnd, kControlProperty)) : nullptr;
-    return control && &control->form_ == this ? control : nullptr;
+Control* Control::FromHandle(HWND hwnd) {
+    return hwnd ? static_cast<Control*>(GetPropA(hwnd, kControlProperty)) : nullptr;
+}
+
+void Control::SetCursor(HCURSOR cursor) {
+    cursor_ = cursor;
 }
 
 LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -321,6 +324,10 @@ LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, L
         RemovePropA(hwnd, kControlProperty);
         self->hwnd_ = nullptr;
         return CallWindowProcA(original, hwnd, message, wParam, lParam);
+    }
+    if (message == WM_SETCURSOR && self->cursor_ && LOWORD(lParam) == HTCLIENT) {
+        ::SetCursor(self->cursor_);
+        return TRUE;
     }
     LRESULT result = 0;
     if (self->OnMessage(message, wParam, lParam, result))

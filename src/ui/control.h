@@ -24,7 +24,7 @@ std::optional<bool> AsBool(const PropertyValue& value);
 std::optional<std::string> AsText(const PropertyValue& value);
 
 // A font of a control table; an empty face means the window's default font.
-struct FontSpec {
+struct FontStyle {
     const char* Face = nullptr;
     float Points = 0;
     bool Bold = false;
@@ -32,7 +32,7 @@ struct FontSpec {
 };
 
 // The default font of every window: "MS Sans Serif" 8.25 pt.
-inline constexpr FontSpec kDefaultFont{};
+inline constexpr FontStyle kDefaultFont{};
 
 // A colour: the control's own default, a system colour (COLOR_ index) or RGB.
 struct Color {
@@ -79,7 +79,7 @@ struct ControlRow {
     const char* Name;
     const char* Caption; // the caption, the initial text, or the list view's column header
     float Left, Top, Width, Height;
-    FontSpec Font;
+    FontStyle Font;
     const char* Tooltip; // nullptr: none
     int TabIndex;
     unsigned Options = 0;
@@ -125,6 +125,11 @@ class Control {
     void SetVisible(bool visible);
     void SetFocus();
 
+    // The mouse pointer over the control; nullptr for the class's own.
+    void SetCursor(HCURSOR cursor); // borrowed: the caller keeps it alive
+    // The control that a window belongs to, of any form.
+    static Control* FromHandle(HWND hwnd);
+
     // Colours; a default colour leaves the system's own.
     void SetBackColor(Color color);
     void SetForeColor(Color color);
@@ -147,6 +152,9 @@ class Control {
         (void)message, (void)wParam, (void)lParam, (void)result;
         return false;
     }
+    // Pixels of the window below what it shows, as a drop-down combo box has
+    // for its list; kept when the control is moved or sized.
+    virtual int HiddenHeight() const { return 0; }
     // The colour index a default background stands for.
     virtual int DefaultBackIndex() const { return COLOR_BTNFACE; }
 
@@ -168,6 +176,7 @@ class Control {
     int tabIndex_ = 0;
     HWND hwnd_ = nullptr;
     WNDPROC original_ = nullptr;
+    HCURSOR cursor_ = nullptr;
     Color back_, fore_;
     Brush backBrush_;
 

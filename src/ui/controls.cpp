@@ -230,8 +230,9 @@ constexpr int kDropDownRows = 12;
 ComboBox::ComboBox(Form& form, const ControlRow& row, HWND parent, int id)
     : Control(form, row.Name, row.Index) {
     const int closed = TwipsToPixelsY(row.Height);
+    listHeight_ = closed * kDropDownRows;
     CreateWindowFor("COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, row,
-                    parent, id, closed * (kDropDownRows + 1));
+                    parent, id, closed + listHeight_);
 }
 
 int ComboBox::ListCount() const {
@@ -362,6 +363,12 @@ void Label::FitToCaption() {
     ReleaseDC(Handle(), dc);
     SetWindowPos(Handle(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool Label::OnMessage(UINT message, WPARAM, LPARAM, LRESULT&) {
+    if (message == WM_MOUSEMOVE && OnMouseMove)
+        OnMouseMove();
+    return false;
 }
 
 void Label::OnCommand(int code) {

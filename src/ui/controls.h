@@ -115,6 +115,10 @@ class ComboBox : public Control {
     std::optional<PropertyValue> GetProperty(const std::string& name) const override;
     bool SetProperty(const std::string& name, const PropertyValue& value) override;
     int DefaultBackIndex() const override { return COLOR_WINDOW; }
+    int HiddenHeight() const override { return listHeight_; }
+
+  private:
+    int listHeight_ = 0;
 };
 
 // A label; an auto-size label fits itself to its caption.
@@ -126,12 +130,14 @@ class Label : public Control {
     void SetCaption(const std::string& caption);
 
     std::function<void()> OnClick;
+    std::function<void()> OnMouseMove;
 
     void OnCommand(int code) override;
 
   protected:
     std::optional<PropertyValue> GetProperty(const std::string& name) const override;
     bool SetProperty(const std::string& name, const PropertyValue& value) override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
   private:
     void FitToCaption();

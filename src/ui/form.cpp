@@ -26,7 +26,7 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-bool SameFont(const FontSpec& a, const FontSpec& b) {
+bool SameFont(const FontStyle& a, const FontStyle& b) {
     const bool sameFace =
         (!a.Face && !b.Face) || (a.Face && b.Face && !std::strcmp(a.Face, b.Face));
     return sameFace && a.Points == b.Points && a.Bold == b.Bold && a.Underline == b.Underline;
@@ -60,8 +60,8 @@ std::unique_ptr<Control> MakeControl(Form& form, const ControlRow& row, HWND par
 
 } // namespace
 
-Form::Form(FormSpec spec, Form* owner)
-    : spec_(std::move(spec)), owner_(owner), name_(spec_.Name ? spec_.Name : "") {}
+Form::Form(FormDesign design, Form* owner)
+    : design_(std::move(design)), owner_(owner), name_(design_.Name ? design_.Name : "") {}
 
 Form::~Form() {
     OnLoad = nullptr;
@@ -94,26 +94,26 @@ bool Form::Load() {
 
     DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
     DWORD exStyle = WS_EX_CONTROLPARENT;
-    if (spec_.Border == BorderStyle::Sizable)
+    if (design_.Border == BorderStyle::Sizable)
         style |= WS_THICKFRAME;
     else
         exStyle |= WS_EX_DLGMODALFRAME;
-    if (spec_.MinButton)
+    if (design_.MinButton)
         style |= WS_MINIMIZEBOX;
-    if (spec_.MaxButton)
+    if (design_.MaxButton)
         style |= WS_MAXIMIZEBOX;
-    RECT outer{0, 0, TwipsToPixelsX(spec_.ClientWidth), TwipsToPixelsY(spec_.ClientHeight)};
+    RECT outer{0, 0, TwipsToPixelsX(design_.ClientWidth), TwipsToPixelsY(design_.ClientHeight)};
     AdjustWindowRectEx(&outer, style, FALSE, exStyle);
 
     const HWND owner = owner_ ? owner_->Handle() : nullptr;
-    if (!CreateWindowExA(exStyle, kFormClass, spec_.Caption ? spec_.Caption : "", style,
+    if (!CreateWindowExA(exStyle, kFormClass, design_.Caption ? design_.Caption : "", style,
                          CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
                          outer.bottom - outer.top, owner, nullptr, GetModuleHandleA(nullptr), this))
         return false;
 
-    if (spec_.IconResource) {
+    if (design_.IconResource) {
         const HINSTANCE module = GetModuleHandleA(nullptr);
-        const char* id = MAKEINTRESOURCEA(spec_.IconResource);
+        const char* id = MAKEINTRESOURCEA(design_.IconResource);
         bigIcon_.Reset(static_cast<HICON>(LoadImageA(module, id, IMAGE_ICON, 32, 32, 0)));
         smallIcon_.Reset(static_cast<HICON>(LoadImageA(module, id, IMAGE_ICON, 16, 16, 0)));
         if (bigIcon_)
@@ -133,9 +133,9 @@ bool Form::Load() {
 }
 
 // Frames come first, so that every control finds its container; the
-// collection keeps the order of the spec.
+// collection keeps the order of the design.
 bool Form::CreateControls() {
-    const auto& rows = spec_.Controls;
+    const auto& rows = design_.Controls;
     controls_.resize(rows.size());
     auto containerOf = [&](const ControlRow& row) -> HWND {
         if (!row.Container)
@@ -448,6 +448,11 @@ bool Form::Set(std::string_view property, const PropertyValue& value) noexcept {
     }
 }
 
+Control* Form::ControlOf(HWND hwnd) const {
+    Control* control = Control::FromHandle(hwnd);
+    return control && &control->Owner() == this ? control : nullptr;
+}
+
 Control* Form::Find(std::string_view name, int index) const {
     for (const auto& control : controls_) {
         if (control->Name() == name && control->Index().value_or(-1) == index)
@@ -461,19 +466,19 @@ Control& Form::Adopt(std::unique_ptr<Control> control) {
     return *controls_.back();
 }
 
-HFONT Form::FontFor(const FontSpec& spec) {
+HFONT Form::FontFor(const FontStyle& design) {
     for (const auto& [known, font] : fonts_) {
-        if (SameFont(known, spec))
+        if (SameFont(known, design))
             return font.Get();
     }
-    const char* face = spec.Face ? spec.Face : "MS Sans Serif";
-    const float points = spec.Points > 0 ? spec.Points : 8.25f;
+    const char* face = design.Face ? design.Face : "MS Sans Serif";
+    const float points = design.Points > 0 ? design.Points : 8.25f;
     Font font(CreateFontA(-RoundHalfEven(points * ScreenDpiY() / 72.0), 0, 0, 0,
-                          spec.Bold ? FW_BOLD : FW_NORMAL, FALSE, spec.Underline, FALSE,
+                          design.Bold ? FW_BOLD : FW_NORMAL, FALSE, design.Underline, FALSE,
                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                           DEFAULT_PITCH | FF_DONTCARE, face));
     const HFONT handle = font.Get();
-    fonts_.emplace_back(spec, std::move(font));
+    fonts_.emplace_back(design, std::move(font));
     return handle;
 }
 

@@ -16,7 +16,7 @@ namespace ui {
 enum class BorderStyle { Sizable, FixedDialog };
 
 // Everything a form is made of, as its design describes it.
-struct FormSpec {
+struct FormDesign {
     const char* Name;
     const char* Caption;
     float ClientWidth, ClientHeight; // twips
@@ -29,13 +29,13 @@ struct FormSpec {
     std::vector<ControlRow> Controls;
 };
 
-// A top-level window created from its spec. Load creates the window hidden
+// A top-level window created from its design. Load creates the window hidden
 // with its controls and runs OnLoad; Show and ShowModal show it, loading it
 // first when needed; closing it (close box or Unload) runs OnUnload and
 // destroys the window. Places and sizes are twips of the outer window.
 class Form {
   public:
-    explicit Form(FormSpec spec, Form* owner = nullptr);
+    explicit Form(FormDesign design, Form* owner = nullptr);
     virtual ~Form();
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
@@ -72,7 +72,7 @@ class Form {
     std::optional<PropertyValue> Get(std::string_view name) const noexcept;
     bool Set(std::string_view name, const PropertyValue& value) noexcept;
 
-    // The controls by position from 0, in the order of the spec.
+    // The controls by position from 0, in the order of the design.
     std::size_t ControlCount() const { return controls_.size(); }
     Control& ControlAt(std::size_t position) const { return *controls_[position]; }
     Control* Find(std::string_view name, int index = -1) const;
@@ -83,7 +83,7 @@ class Form {
     Control& Adopt(std::unique_ptr<Control> control);
 
     // The font of a control table, made once per form.
-    HFONT FontFor(const FontSpec& spec);
+    HFONT FontFor(const FontStyle& design);
     Control* ControlOf(HWND hwnd) const;
 
     std::function<void()> OnLoad;
@@ -102,7 +102,7 @@ class Form {
     bool MoveOuter(int left, int top, int width, int height);
     RECT OuterRect() const;
 
-    FormSpec spec_;
+    FormDesign design_;
     Form* owner_;
     std::string name_;
     HWND hwnd_ = nullptr;
@@ -115,7 +115,7 @@ class Form {
     bool unloading_ = false;
     int pendingState_ = 0;
     std::vector<std::unique_ptr<Control>> controls_;
-    std::vector<std::pair<FontSpec, Font>> fonts_;
+    std::vector<std::pair<FontStyle, Font>> fonts_;
     Icon bigIcon_, smallIcon_;
 };
 

@@ -14,7 +14,7 @@ using ui::ControlType;
 
 // A window with one control of each kind, a frame holding an option group
 // and a control array, in an order that differs from the tab order.
-ui::FormSpec SampleSpec() {
+ui::FormDesign SampleDesign() {
     return {
         "frmSample",
         "Sample",
@@ -135,7 +135,7 @@ TEST(Twips, FifteenPerPixelAtNinetySixDpiWithHalvesToEven) {
 }
 
 TEST(Form, ControlsArePlacedFromTheirRowsInTwips) {
-    ui::Form form(SampleSpec());
+    ui::Form form(SampleDesign());
     ASSERT_TRUE(form.Load());
     EXPECT_FALSE(IsWindowVisible(form.Handle())) << "Load alone keeps the window hidden";
     EXPECT_EQ(form.ScaleWidth(), 6000);
@@ -162,7 +162,7 @@ TEST(Form, ControlsArePlacedFromTheirRowsInTwips) {
 }
 
 TEST(Form, WalksControlsByPositionWithTypeNamesAndArrayIndexes) {
-    ui::Form form(SampleSpec());
+    ui::Form form(SampleDesign());
     ASSERT_TRUE(form.Load());
     ASSERT_EQ(std::get<int>(*form.Get("Controls.Count")), 14);
     std::vector<std::string> walk;
@@ -182,7 +182,7 @@ TEST(Form, WalksControlsByPositionWithTypeNamesAndArrayIndexes) {
 }
 
 TEST(Form, PropertiesByNameIgnoreCaseAndFailWithoutThrowing) {
-    ui::Form form(SampleSpec());
+    ui::Form form(SampleDesign());
     ASSERT_TRUE(form.Load());
     ui::Control& text = *form.Find("txtName");
     EXPECT_TRUE(text.Set("TEXT", std::string("Some text")));
@@ -216,7 +216,7 @@ TEST(Form, PropertiesByNameIgnoreCaseAndFailWithoutThrowing) {
 }
 
 TEST(Form, SettingValuesRaisesClickOnlyOnChangeAndOptionButtonsClearTheirGroup) {
-    ui::Form form(SampleSpec());
+    ui::Form form(SampleDesign());
     ASSERT_TRUE(form.Load());
     std::vector<std::string> clicks;
     for (const char* name : {"chkOn", "chkDown"})
@@ -252,8 +252,27 @@ TEST(Form, SettingValuesRaisesClickOnlyOnChangeAndOptionButtonsClearTheirGroup) 
     EXPECT_FALSE(form.Get<ui::OptionButton>("optB").Value());
 }
 
+TEST(Form, LabelsReportClicksAndMouseMovesAndTakeAPointer) {
+    ui::Form form(SampleDesign());
+    form.Show();
+    auto& label = form.Get<ui::Label>("lblArray", 1);
+    int clicks = 0, moves = 0;
+    label.OnClick = [&] { ++clicks; };
+    label.OnMouseMove = [&] { ++moves; };
+    SendMessageA(label.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+    SendMessageA(label.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessageA(label.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(clicks, 1);
+    const HCURSOR hand = LoadCursor(nullptr, IDC_CROSS);
+    label.SetCursor(hand);
+    EXPECT_TRUE(SendMessageA(label.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(label.Handle()),
+                             MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_EQ(GetCursor(), hand);
+}
+
 TEST(Form, TabKeyFollowsTheTabIndexesIntoAndOutOfFrames) {
-    ui::Form form(SampleSpec());
+    ui::Form form(SampleDesign());
     form.Show();
     std::vector<std::string> order;
     HWND at = GetFocus();
@@ -269,7 +288,7 @@ TEST(Form, TabKeyFollowsTheTabIndexesIntoAndOutOfFrames) {
 }
 
 TEST(Form, GeometryInTwipsAndWindowStateOfAHiddenAndAShownForm) {
-    ui::Form form(SampleSpec());
+    ui::Form form(SampleDesign());
     ASSERT_TRUE(form.Load());
     EXPECT_TRUE(form.Set("Left", 1500));
     EXPECT_TRUE(form.Set("Top", 1200.0f));
@@ -291,7 +310,7 @@ TEST(Form, GeometryInTwipsAndWindowStateOfAHiddenAndAShownForm) {
 }
 
 TEST(Form, UnloadRunsItsHandlerAndLeavesInertControls) {
-    ui::Form form(SampleSpec());
+    ui::Form form(SampleDesign());
     std::vector<std::string> events;
     form.OnLoad = [&] { events.push_back("load"); };
     form.OnUnload = [&] { events.push_back("unload"); };
@@ -305,6 +324,76 @@ TEST(Form, UnloadRunsItsHandlerAndLeavesInertControls) {
     form.Show();
     EXPECT_TRUE(form.Loaded());
     EXPECT_EQ(events.back(), "load");
+}
+
+} // namespace
+
+namespace {
+
+ui::FormDesign DialogDesign() {
+    return {"frmDialog",
+            "Dialog",
+            3000,
+            1500,
+            ui::BorderStyle::FixedDialog,
+            false,
+            false,
+            0,
+            {
+                {ControlType::TextBox, "txtSecret", "", 120, 120, 2000, 285, {}, nullptr, 0},
+                {ControlType::CommandButton,
+                 "cmdOK",
+                 "OK",
+                 120,
+                 600,
+                 900,
+                 345,
+                 {},
+                 nullptr,
+                 1,
+                 ui::kDefaultButton},
+                {ControlType::CommandButton,
+                 "cmdCancel",
+                 "Cancel",
+                 1200,
+                 600,
+                 900,
+                 345,
+                 {},
+                 nullptr,
+                 2,
+                 ui::kCancelButton},
+            }};
+}
+
+// Enter presses the default button and Esc the cancel button of a modal form,
+// whose owner is disabled until it closes.
+TEST(Form, ModalFormAnswersEnterAndEscWhileItsOwnerWaits) {
+    ui::Form owner(SampleDesign());
+    owner.Show();
+    for (const WPARAM key : {VK_RETURN, VK_ESCAPE}) {
+        ui::Form dialog(DialogDesign(), &owner);
+        std::string pressed;
+        bool ownerEnabledMeanwhile = true;
+        ASSERT_TRUE(dialog.Load());
+        EXPECT_FALSE(GetWindowLongA(dialog.Handle(), GWL_STYLE) & (WS_MAXIMIZEBOX | WS_THICKFRAME));
+        for (const char* name : {"cmdOK", "cmdCancel"}) {
+            dialog.Get<ui::CommandButton>(name).OnClick = [&, name] {
+                pressed = name;
+                ownerEnabledMeanwhile = IsWindowEnabled(owner.Handle());
+                dialog.Unload();
+            };
+        }
+        auto& secret = dialog.Get<ui::TextBox>("txtSecret");
+        secret.SetPasswordChar("*");
+        EXPECT_EQ(SendMessageA(secret.Handle(), EM_GETPASSWORDCHAR, 0, 0), '*');
+        PostMessageA(secret.Handle(), WM_KEYDOWN, key, 0);
+        dialog.ShowModal();
+        EXPECT_FALSE(dialog.Loaded());
+        EXPECT_EQ(pressed, key == VK_RETURN ? "cmdOK" : "cmdCancel");
+        EXPECT_FALSE(ownerEnabledMeanwhile);
+        EXPECT_TRUE(IsWindowEnabled(owner.Handle()));
+    }
 }
 
 } // namespace

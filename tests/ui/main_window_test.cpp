@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "jobs/job_script.h"
+#include "test_folder.h"
+#include "ui/twips.h"
+
+namespace {
+
+// A value in twips as a window takes it: whole pixels.
+float OnPixels(float twips) {
+    return ui::PixelsToTwipsX(ui::TwipsToPixelsX(twips));
+}
+
+// Answers the seams: records every warning and every start.
+struct Seams {
+    std::vector<std::string> Warnings;
+    std::vector<std::string> Started;
+    HANDLE Running = nullptr; // handed out as the started process when set
+
+    GoServices Services() {
+        GoServices s;
+        s.ShowWarning = [this](const std::string& text) { Warnings.push_back(text); };
+        s.Start = [this](const std::string& path) {
+            Started.push_back(path);
+            HANDLE copy = nullptr;
+            DuplicateHandle(GetCurrentProcess(), Running, GetCurrentProcess(), &copy, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS);
+            return StartResult{ProcessHandle(copy), {}};
+        };
+        s.Versions = [] { return VersionFlags{}; };
+        return s;
+    }
+};
+
+class MainWindowTest : public testing::Test {
+  protected:
+    MainWindowTest() : event_(CreateEventA(nullptr, TRUE, TRUE, nullptr)) {
+        seams_.Running = event_;
+    }
+    ~MainWindowTest() override { CloseHandle(event_); }
+
+    MainWindow& Open() {
+        window_ = std::make_unique<MainWindow>(folder_.Path(), seams_.Services());
+        window_->Show();
+        return *window_;
+    }
+    void Close() {
+        SendMessageA(window_->Form().Handle(), WM_CLOSE, 0, 0);
+        window_.reset();
+    }
+    ui::Control& C(const char* name) { return *window_->Form().Find(name); }
+    void Click(const char* name) { SendMessageA(C(name).Handle(), BM_CLICK, 0, 0); }
+
+    // The resize rule, checked against the real windows.
+    void ExpectLayout() {
+        ui::Form& f = window_->Form();
+        const float w = f.Width(), h = f.Height();
+        EXPECT_GE(w, 6135);
+        EXPECT_GE(h, 4050);
+        struct Place {
+            const char* Name;
+            float Left, Top, Width;
+        };
+        const float none = -1;
+        const std::vector<Place> places = {
+            {"lvMp3", 60, 60, w - 1235},
+            {"cmdAdd", w - 1095, 60, 915},
+            {"cmdRmv", w - 1095, 435, 915},
+            {"cmdClear", w - 1095, 810, 915},
+            {"chkTag", w - 1095, 1185, 915},
+            {"cmdConf", w - 1095, 1560, 915},
+            {"cmdHelp", w - 1095, 1935, 915},
+            {"cmdGo", w - 1095, 2310, 915},
+            {"Label1", 340, h - 1210, none},
+            {"cmbPreset", 1100, h - 1270, w - 2275},
+            {"cmd_AddPreset", w - 1095, h - 1270, 455},
+            {"cmd_RmvPreset", w - 635, h - 1270, 455},
+            {"chkOutput", 60, h - 820, 1000},
+            {"txtPath", 1100, h - 870, w - 2275},
+            {"Command1", w - 1095, h - 870, 455},
+            {"cmdAbout", w - 635, h - 870, 455},
+        };
+        for (const Place& p : places) {
+            SCOPED_TRACE(p.Name);
+            EXPECT_EQ(C(p.Name).Left(), OnPixels(p.Left));
+            EXPECT_EQ(C(p.Name).Top(), OnPixels(p.Top));
+            if (p.Width != none) {
+                EXPECT_EQ(C(p.Name).Width(), OnPixels(p.Width));
+            }
+        }
+        EXPECT_EQ(C("lvMp3").Height(), OnPixels(h - 1410));
+        RECT client;
+        GetClientRect(C("lvMp3").Handle(), &client);
+        EXPECT_EQ(ListView_GetColumnWidth(C("lvMp3").Handle(), 0), client.right);
+    }
+
+    void Resize(float width, float height) {
+        SetWindowPos(window_->Form().Handle(), nullptr, 0, 0, ui::TwipsToPixelsX(width),
+                     ui::TwipsToPixelsY(height), SWP_NOMOVE | SWP_NOZORDER);
+    }
+
+    TestFolder folder_;
+    Seams seams_;
+    HANDLE event_; // signalled: the started job has ended
+    std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(MainWindowTest, FirstStartShowsTheControlTable) {
+    MainWindow& w = Open();
+    ui::Form& f = w.Form();
+    char caption[64];
+    GetWindowTextA(f.Handle(), caption, sizeof caption);
+    EXPECT_STREQ(caption, "Ombrel");
+    const LONG style = GetWindowLongA(f.Handle(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_THICKFRAME);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_TRUE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(GetMenu(f.Handle()));
+    ICONINFO icon{};
+    ASSERT_TRUE(GetIconInfo(
+        reinterpret_cast<HICON>(SendMessageA(f.Handle(), WM_GETICON, ICON_BIG, 0)), &icon));
+    BITMAP mask{};
+    GetObjectA(icon.hbmMask, sizeof mask, &mask);
+    EXPECT_EQ(mask.bmWidth, 32);
+    DeleteObject(icon.hbmMask);
+    DeleteObject(icon.hbmColor);
+
+    // The client area of the table, enlarged to the smallest outer size.
+    RECT client;
+    GetClientRect(f.Handle(), &client);
+    EXPECT_GE(ui::PixelsToTwipsX(client.right), 6015);
+    EXPECT_GE(ui::PixelsToTwipsY(client.bottom), OnPixels(3645));
+    ExpectLayout();
+
+    const std::vector<std::pair<const char*, const char*>> captions = {
+        {"cmdAdd", "Add Files"}, {"cmdRmv", "Remove"},        {"cmdClear", "Clear"},
+        {"chkTag", "Add Tags"},  {"cmdConf", "Tag Conf."},    {"cmdHelp", "Help"},
+        {"cmdGo", "Go"},         {"Label1", "Options:"},      {"cmd_AddPreset", "+"},
+        {"cmd_RmvPreset", "-"},  {"chkOutput", "Output dir"}, {"Command1", "..."},
+        {"cmdAbout", "?"},
+    };
+    for (const auto& [name, text] : captions)
+        EXPECT_EQ(std::get<std::string>(*C(name).Get("Caption")), text) << name;
+    auto face = [&](const char* name) {
+        LOGFONTA font{};
+        GetObjectA(reinterpret_cast<HFONT>(SendMessageA(C(name).Handle(), WM_GETFONT, 0, 0)),
+                   sizeof font, &font);
+        return std::string(font.lfFaceName) + (font.lfWeight >= FW_BOLD ? " bold" : "");
+    };
+    EXPECT_EQ(face("cmdGo"), "MS Sans Serif bold");
+    EXPECT_EQ(face("cmd_AddPreset"), "Courier New");
+    EXPECT_EQ(face("Command1"), "Times New Roman");
+    EXPECT_EQ(face("cmdAdd"), "MS Sans Serif");
+    EXPECT_TRUE(GetWindowLongA(C("chkTag").Handle(), GWL_STYLE) & BS_PUSHLIKE);
+
+    // Empty list, no presets, nothing ticked, the output row greyed.
+    EXPECT_EQ(std::get<int>(*C("lvMp3").Get("ListItems.Count")), 0);
+    EXPECT_EQ(std::get<int>(*C("cmbPreset").Get("ListCount")), 0);
+    EXPECT_EQ(std::get<std::string>(*C("cmbPreset").Get("Text")), "");
+    EXPECT_EQ(std::get<int>(*C("chkTag").Get("Value")), 0);
+    EXPECT_EQ(std::get<int>(*C("chkOutput").Get("Value")), 0);
+    EXPECT_FALSE(C("txtPath").Enabled());
+    EXPECT_FALSE(C("Command1").Enabled());
+    EXPECT_TRUE(seams_.Warnings.empty());
+}
+
+// The settings file lists the controls' keys in the order of this walk.
+TEST_F(MainWindowTest, WalkMeetsTheValueControlsInTheSettingsFileOrder) {
+    ui::Form& f = Open().Form();
+    std::vector<std::string> walk;
+    for (std::size_t i = 0; i < f.ControlCount(); ++i) {
+        const std::string type = f.ControlAt(i).TypeName();
+        if (type == "ListView" || type == "CheckBox" || type == "ComboBox" || type == "TextBox")
+            walk.push_back(f.ControlAt(i).Name());
+    }
+    EXPECT_EQ(walk,
+              (std::vector<std::string>{"lvMp3", "chkTag", "chkOutput", "cmbPreset", "txtPath"}));
+    EXPECT_EQ(f.ControlCount(), 16u);
+}
+
+TEST_F(MainWindowTest, ResizingPlacesTheControlsAndStopsAtTheSmallestSize) {
+    Open();
+    Resize(9000, 6000);
+    EXPECT_EQ(window_->Form().Width(), 9000);
+    ExpectLayout();
+    Resize(3000, 2000);
+    EXPECT_EQ(window_->Form().Width(), 6135);
+    EXPECT_EQ(window_->Form().Height(), 4050);
+    ExpectLayout();
+}
+
+TEST_F(MainWindowTest, OutputSwitchGreysTheRowAndKeepsThePath) {
+    Open();
+    Click("chkOutput");
+    EXPECT_TRUE(C("txtPath").Enabled());
+    EXPECT_TRUE(C("Command1").Enabled());
+    window_->SetOutputText("D:\\Out");
+    Click("chkOutput");
+    EXPECT_FALSE(C("txtPath").Enabled());
+    EXPECT_FALSE(C("Command1").Enabled());
+    EXPECT_EQ(window_->OutputText(), "D:\\Out");
+    Click("chkOutput");
+    EXPECT_TRUE(C("txtPath").Enabled());
+    EXPECT_EQ(window_->OutputText(), "D:\\Out");
+}
+
+TEST_F(MainWindowTest, PresetsSurviveACloseAndAStart) {
+    Open();
+    C("cmbPreset").Set("Text", std::string("  --mode best  "));
+    Click("cmd_AddPreset");
+    C("cmbPreset").Set("Text", std::string("--verify"));
+    Click("cmd_AddPreset");
+    Close();
+    EXPECT_EQ(ReadFileBytes(folder_ / "presets.cfg"), "--mode best\r\n--verify\r\n");
+    Open();
+    EXPECT_EQ(std::get<int>(*C("cmbPreset").Get("ListCount")), 2);
+    C("cmbPreset").Set("ListIndex", 1);
+    Click("cmd_RmvPreset");
+    Close();
+    EXPECT_EQ(ReadFileBytes(folder_ / "presets.cfg"), "--mode best\r\n");
+    EXPECT_TRUE(seams_.Warnings.empty());
+}
+
+TEST_F(MainWindowTest, PresetsThatCannotBeReadOrWrittenAreReported) {
+    const std::string path = folder_ / "presets.cfg";
+    WriteFileBytes(path, "--a\r\n");
+    HANDLE locked = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    Open();
+    CloseHandle(locked);
+    ASSERT_EQ(seams_.Warnings.size(), 1u);
+    EXPECT_EQ(seams_.Warnings[0].rfind("Cannot read " + path + ":\r\n", 0), 0u);
+    EXPECT_EQ(std::get<int>(*C("cmbPreset").Get("ListCount")), 0);
+
+    // A folder in the file's place cannot be replaced.
+    DeleteFileA(path.c_str());
+    CreateDirectoryA(path.c_str(), nullptr);
+    Close();
+    ASSERT_EQ(seams_.Warnings.size(), 2u);
+    EXPECT_EQ(seams_.Warnings[1].rfind("Cannot write " + path + ":\r\n", 0), 0u);
+}
+
+TEST_F(MainWindowTest, GoWritesTheJobOfTheWindowAndStartsIt) {
+    MainWindow& w = Open();
+    w.AddFiles({{"a.wav", "C:\\Music\\"}, {"b c.ofr", "C:\\Music\\"}});
+    C("cmbPreset").Set("Text", std::string("--mode best"));
+    Click("chkOutput");
+    const std::string out = folder_ / "out\\new";
+    w.SetOutputText("  " + out + "  ");
+    Click("cmdGo");
+
+    JobRequest request;
+    request.Files = {{"a.wav", "C:\\Music\\"}, {"b c.ofr", "C:\\Music\\"}};
+    request.Options = "--mode best";
+    request.OutputEnabled = true;
+    request.OutputPath = out + "\\";
+    request.ProgramFolder = folder_.Path();
+    EXPECT_EQ(ReadFileBytes(folder_ / "go.bat"), BuildJobScript(request).Script + "\r\n");
+    EXPECT_EQ(seams_.Started, std::vector<std::string>{folder_ / "go.bat"});
+    EXPECT_EQ(w.OutputText(), out + "\\");
+    EXPECT_NE(GetFileAttributesA(out.c_str()), INVALID_FILE_ATTRIBUTES) << "folder created";
+    EXPECT_TRUE(seams_.Warnings.empty());
+}
+
+TEST_F(MainWindowTest, GoRefusesAnEmptyListAnUnknownExtensionAndARunningJob) {
+    MainWindow& w = Open();
+    Click("cmdGo");
+    EXPECT_EQ(seams_.Warnings, std::vector<std::string>{kNothingToDoMessage});
+
+    w.AddFiles({{"notes.txt", "C:\\M\\"}});
+    Click("chkOutput");
+    w.SetOutputText("D:\\Out");
+    Click("cmdGo");
+    EXPECT_EQ(seams_.Warnings.back(), kUnknownExtensionMessage);
+    EXPECT_EQ(GetFileAttributesA((folder_ / "go.bat").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(seams_.Started.empty());
+
+    // A job that is still running keeps its script.
+    ResetEvent(event_);
+    Click("chkOutput");
+    Click("cmdGo");
+    ASSERT_EQ(seams_.Started.size(), 1u);
+    const std::string script = ReadFileBytes(folder_ / "go.bat");
+    ui::Control& list = C("lvMp3");
+    window_->AddFiles({{"more.wav", "C:\\M\\"}});
+    Click("cmdGo");
+    EXPECT_EQ(seams_.Warnings.back(), kJobRunningMessage);
+    EXPECT_EQ(seams_.Started.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(folder_ / "go.bat"), script);
+    SetEvent(event_);
+    Click("cmdGo");
+    EXPECT_EQ(seams_.Started.size(), 2u);
+    EXPECT_NE(ReadFileBytes(folder_ / "go.bat"), script);
+    EXPECT_EQ(std::get<int>(*list.Get("ListItems.Count")), 2);
+}
+
+// The one real start: go.bat runs in the interpreter and calls the codec,
+// here a stand-in that records its arguments.
+TEST_F(MainWindowTest, GoStartsTheRealScript) {
+    const std::string recorder = TestProgramFolder() + "\\..\\arg_recorder.exe";
+    ASSERT_TRUE(CopyFileA(recorder.c_str(), (folder_ / "ofr.exe").c_str(), FALSE));
+    const std::string log = folder_ / "record.log";
+    SetEnvironmentVariableA("OMBREL_RECORD_LOG", log.c_str());
+    GoServices services = seams_.Services();
+    services.Start = StartBatchFile;
+    window_ = std::make_unique<MainWindow>(folder_.Path(), services);
+    window_->Show();
+    window_->AddFiles({{"song.wav", folder_.Path() + "\\"}});
+    C("cmbPreset").Set("Text", std::string("--mode fast"));
+    Click("cmdGo");
+    SetEnvironmentVariableA("OMBREL_RECORD_LOG", nullptr);
+    ASSERT_TRUE(window_->Go().JobRunning() || window_->Go().Job());
+    ASSERT_TRUE(window_->Go().Job().Wait(30000));
+    EXPECT_EQ(ReadFileBytes(log), "ofr.exe\x1f--mode\x1f"
+                                  "fast\x1f" +
+                                      folder_.Path() + "\\song.wav\n");
+    EXPECT_TRUE(seams_.Warnings.empty());
+}
+
+} // namespace
