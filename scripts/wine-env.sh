@@ -36,9 +36,21 @@ ombrel_prepare_prefix() {
     wineserver -w
 }
 
+# Wine's own fonts (MS Sans Serif, Marlett for the caption buttons, Tahoma):
+# this Wine does not find them where the package puts them, but it does load
+# every font in the prefix's Fonts folder.
+ombrel_install_fonts() {
+    local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+    if [ -d /usr/share/wine/fonts ] && [ ! -f "$fonts/marlett.ttf" ]; then
+        mkdir -p "$fonts"
+        cp /usr/share/wine/fonts/* "$fonts/"
+    fi
+}
+
 # Creates the prefix on first use and keeps a wineserver running for it.
 ombrel_start_wine() {
     [ -f "$WINEPREFIX/system.reg" ] || ombrel_prepare_prefix
+    ombrel_install_fonts
     wineserver -p </dev/null >/dev/null 2>&1 || true
     ombrel_started_wineserver=1
     # Start the prefix's background services now, with no output attached:
