@@ -110,8 +110,9 @@ void ExpectHonestRepair(const std::vector<uint8_t>& damaged, const std::string& 
         const uint8_t want = silenced[i] ? 0 : p.Wav[i];
         ASSERT_EQ(out.Bytes[i], want) << what << ", byte " << i;
     }
-    if (report.Exact)
+    if (report.Exact) {
         EXPECT_TRUE(out.Bytes == p.Wav) << what;
+    }
 }
 
 TEST(Damage, EveryTruncationIsReportedAndRepairKeepsWhatIsLeft) {

@@ -1,0 +1,196 @@
+// The real command interpreter runs go.bat as the Go command builds it, with
+// ofr.exe in a copy of the program folder: encoding, decoding, the in-place
+// options, and the job stopping at a damaged file. Wine's cmd.exe reads batch
+// files in the OEM code page whatever "chcp" says, so second names are
+// tested by starting ofr.exe with a Unicode command line instead.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "jobs/job_script.h"
+#include "jobs/script_runner.h"
+#include "test_folder.h"
+#include "wav_maker.h"
+
+namespace {
+
+struct JobRun {
+    bool Finished = false;
+    DWORD ExitCode = 0;
+};
+
+class WineJob : public testing::Test {
+  protected:
+    void SetUp() override {
+        program_ = folder_ / "Program Files";
+        music_ = folder_ / "My Music (live)";
+        ASSERT_TRUE(CreateDirectoryA(program_.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryA(music_.c_str(), nullptr));
+        ASSERT_TRUE(CopyFileA(OFR_DIST_DIR "\\ofr.exe", (program_ + "\\ofr.exe").c_str(), FALSE));
+    }
+
+    std::string Music(const std::string& name) const { return music_ + "\\" + name; }
+
+    void WriteWav(const std::string& name, uint32_t seed) {
+        const std::vector<uint8_t> wav = ofr_test::MakeWav(
+            {.Samples = 20000, .After = ofr_test::Chunk("note", "x"), .Seed = seed});
+        WriteFileBytes(Music(name), std::string(wav.begin(), wav.end()));
+    }
+
+    // Builds go.bat from the rows and options, writes it into the program
+    // folder and runs it as the Go command does, waiting for it to end.
+    JobRun RunJob(const std::vector<std::string>& names, const std::string& options,
+                  const std::string& outputFolder = "") {
+        JobRequest request;
+        for (const std::string& name : names)
+            request.Files.push_back({name, music_ + "\\"});
+        request.Options = options;
+        request.OutputEnabled = !outputFolder.empty();
+        request.OutputPath = NormaliseOutputPath(outputFolder, request.OutputEnabled);
+        if (request.OutputEnabled)
+            MakeSureOutputFolder(request.OutputPath); // as the Go command does first
+        request.ProgramFolder = program_;
+        const JobOutcome outcome = BuildJobScript(request);
+        EXPECT_EQ(outcome.Kind, JobOutcomeKind::ScriptReady);
+        const std::string path = program_ + "\\go.bat";
+        EXPECT_TRUE(WriteTextFile(outcome.Script, path, false));
+        StartResult started = StartBatchFile(path);
+        EXPECT_TRUE(started.Process) << started.Error;
+        JobRun run;
+        if (!started.Process)
+            return run;
+        run.Finished = started.Process.Wait(120000);
+        run.ExitCode = started.Process.ExitCode();
+        return run;
+    }
+
+    bool Exists(const std::string& path) const {
+        return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+
+    TestFolder folder_{"ofrjob"};
+    std::string program_;
+    std::string music_;
+};
+
+TEST_F(WineJob, EncodesAndDecodesToTheByteThroughGo) {
+    const std::string second = "take 2 (final).wav";
+    WriteWav("track 1.wav", 1);
+    WriteWav(second, 2);
+    const std::string packed = folder_ / "packed";
+    JobRun run = RunJob({"track 1.wav", second}, "--preset 1", packed);
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 0u);
+    ASSERT_TRUE(Exists(packed + "\\track 1.ofr"));
+    ASSERT_TRUE(Exists(packed + "\\take 2 (final).ofr"));
+    EXPECT_LT(ReadFileBytes(packed + "\\track 1.ofr").size(),
+              ReadFileBytes(Music("track 1.wav")).size());
+
+    // Back from the packed folder: rows of .ofr files decode to WAV.
+    const std::string restored = folder_ / "restored";
+    const std::string keep = music_;
+    music_ = packed;
+    run = RunJob({"track 1.ofr", "take 2 (final).ofr"}, "", restored);
+    music_ = keep;
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 0u);
+    EXPECT_EQ(ReadFileBytes(restored + "\\track 1.wav"), ReadFileBytes(Music("track 1.wav")));
+    EXPECT_EQ(ReadFileBytes(restored + "\\take 2 (final).wav"), ReadFileBytes(Music(second)));
+}
+
+TEST_F(WineJob, InPlaceOptionsRunOnEachFileAndTheJobStopsAtDamage) {
+    WriteWav("good.wav", 3);
+    WriteWav("bad.wav", 4);
+    WriteWav("later.wav", 5);
+    JobRun run = RunJob({"good.wav", "bad.wav"}, "--verify");
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 0u);
+    ASSERT_TRUE(Exists(Music("good.ofr")));
+    ASSERT_TRUE(Exists(Music("bad.ofr")));
+
+    const std::string original = ReadFileBytes(Music("bad.wav"));
+    std::string bad = ReadFileBytes(Music("bad.ofr"));
+    bad[bad.size() / 2] ^= 0x40;
+    WriteFileBytes(Music("bad.ofr"), bad);
+
+    for (const char* option : {"--info", "--check", "--verify", "--speed"}) {
+        run = RunJob({"good.ofr"}, option);
+        ASSERT_TRUE(run.Finished) << option;
+        EXPECT_EQ(run.ExitCode, 0u) << option;
+    }
+    for (const char* option : {"--check", "--verify"}) {
+        run = RunJob({"good.ofr", "bad.ofr"}, option);
+        ASSERT_TRUE(run.Finished) << option;
+        EXPECT_EQ(run.ExitCode, 1u) << option;
+    }
+
+    // No options and no output folder: each file is converted beside itself.
+    ASSERT_TRUE(DeleteFileA(Music("good.wav").c_str()));
+    run = RunJob({"good.ofr", "bad.ofr", "later.wav"}, "");
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 1u);
+    EXPECT_TRUE(Exists(Music("good.wav")));
+    EXPECT_FALSE(Exists(Music("later.ofr"))) << "the job went on after the damaged file";
+    EXPECT_EQ(ReadFileBytes(Music("bad.wav")), original) << "the original WAV was touched";
+
+    run = RunJob({"bad.ofr"}, "--repair");
+    ASSERT_TRUE(run.Finished);
+    EXPECT_GE(run.ExitCode, 1u);
+    EXPECT_EQ(ReadFileBytes(Music("bad.repaired.wav")).size(),
+              ReadFileBytes(Music("bad.wav")).size());
+}
+
+// Runs ofr.exe from the copied program folder with a Unicode command line.
+DWORD RunOfr(const std::wstring& program, const std::wstring& arguments) {
+    std::wstring line = L"\"" + program + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &startup, &process))
+        return ~0u;
+    WaitForSingleObject(process.hProcess, 60000);
+    DWORD code = ~0u;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+std::wstring Wide(const std::string& ansi) {
+    std::wstring w(ansi.size(), L'\0');
+    w.resize(
+        MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), w.data(), int(w.size())));
+    return w;
+}
+
+TEST_F(WineJob, NamesOutsideTheCodePageAreOpenedByTheirUnicodeNames) {
+    // A Greek and a Czech name: no single ANSI code page holds both.
+    const std::wstring folder = Wide(music_) + L"\\\u03bc\u03bf\u03c5\u03c3\u03b9\u03ba\u03ae";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring wav = folder + L"\\p\u0159\u00edli\u0161.wav";
+    const std::vector<uint8_t> bytes = ofr_test::MakeWav({.Samples = 5000});
+    HANDLE h = CreateFileW(wav.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+
+    const std::wstring ofr = Wide(program_) + L"\\ofr.exe";
+    const std::wstring packed = folder + L"\\p\u0159\u00edli\u0161.ofr";
+    const std::wstring back = folder + L"\\zp\u011bt.wav";
+    EXPECT_EQ(RunOfr(ofr, L"--silent \"" + wav + L"\""), 0u);
+    EXPECT_NE(GetFileAttributesW(packed.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(RunOfr(ofr, L"--silent \"" + packed + L"\" --output \"" + back + L"\""), 0u);
+    h = CreateFileW(back.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                    nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    std::vector<uint8_t> restored(bytes.size() + 1);
+    DWORD got = 0;
+    ReadFile(h, restored.data(), DWORD(restored.size()), &got, nullptr);
+    CloseHandle(h);
+    restored.resize(got);
+    EXPECT_TRUE(restored == bytes);
+}
+
+} // namespace
