@@ -221,43 +221,37 @@ bool FixedRestore(int64_t* x, uint32_t n, int order, const int64_t* e, int sbits
     return true;
 }
 
-// The residual of a quantised linear predictor; false when a residual does
-// not fit the format (a wild predictor: the encoder then picks another). The
-// sums are taken in doubles, column by column so that they vectorise: every
-// product and partial sum is an integer below 2^53 (samples of at most 33
-// bits, coefficients of at most 16, at most 32 terms), so they are exact.
+// The two hot loops of the encoder (lpc_kernels.inc), once for any processor
+// and, on 32-bit x86, once more for processors with SSE2, chosen when they
+// run: the product still runs on processors without it.
+namespace plain {
+#include "lpc_kernels.inc"
+}
+#if defined(__i386__)
+#pragma GCC push_options
+#pragma GCC target("sse2,fpmath=sse")
+namespace sse2 {
+#include "lpc_kernels.inc"
+}
+#pragma GCC pop_options
+const bool kHaveSse2 = __builtin_cpu_supports("sse2");
+#endif
+
 bool LpcResidual(const int64_t* x, const double* xd, uint32_t n, int order, const int32_t* q,
                  int shift, int64_t* e) {
-    constexpr uint32_t kBlock = 8; // outputs kept in registers at once
-    const int64_t limit = int64_t(1) << (kResidualBits - 2);
-    double c[kMaxLpcOrder];
-    for (int j = 0; j < order; ++j)
-        c[j] = q[j];
-    uint32_t i = order;
-    for (; i + kBlock <= n; i += kBlock) {
-        double acc[kBlock] = {};
-        for (int j = 0; j < order; ++j) {
-            const double* p = xd + i - 1 - j;
-            for (uint32_t k = 0; k < kBlock; ++k)
-                acc[k] += c[j] * p[k];
-        }
-        for (uint32_t k = 0; k < kBlock; ++k) {
-            const int64_t v = x[i + k] - (int64_t(acc[k]) >> shift);
-            if (v >= limit || v < -limit)
-                return false;
-            e[i + k] = v;
-        }
-    }
-    for (; i < n; ++i) {
-        double acc = 0;
-        for (int j = 0; j < order; ++j)
-            acc += c[j] * xd[i - 1 - j];
-        const int64_t v = x[i] - (int64_t(acc) >> shift);
-        if (v >= limit || v < -limit)
-            return false;
-        e[i] = v;
-    }
-    return true;
+#if defined(__i386__)
+    if (kHaveSse2)
+        return sse2::LpcResidual(x, xd, n, order, q, shift, e);
+#endif
+    return plain::LpcResidual(x, xd, n, order, q, shift, e);
+}
+
+void Autocorrelation(const double* w, uint32_t n, int maxLag, double* autoc) {
+#if defined(__i386__)
+    if (kHaveSse2)
+        return sse2::Autocorrelation(w, n, maxLag, autoc);
+#endif
+    plain::Autocorrelation(w, n, maxLag, autoc);
 }
 
 bool LpcRestore(int64_t* x, uint32_t n, int order, const int32_t* q, int shift, const int64_t* e,
@@ -349,10 +343,9 @@ SearchSettings SettingsForPreset(int preset) {
     default:
         s.MaxLpcOrder = 32;
         s.Windows = kWindowKinds;
-        s.OrderCandidates = 4;
-        s.PrecisionCount = 3;
+        s.OrderCandidates = 2;
+        s.PrecisionCount = 2;
         s.Precisions[1] = 14;
-        s.Precisions[2] = 13;
         break;
     }
     return s;
@@ -439,12 +432,7 @@ void FrameCoder::EncodeChannel(const int64_t* input, uint32_t n, int sbits,
         for (uint32_t i = 0; i < n; ++i)
             windowed_[i] = xd[i] * window[i];
         double autoc[kMaxLpcOrder + 1];
-        for (int lag = 0; lag <= maxOrder; ++lag) {
-            double s = 0;
-            for (uint32_t i = lag; i < n; ++i)
-                s += windowed_[i] * windowed_[i - lag];
-            autoc[lag] = s;
-        }
+        Autocorrelation(windowed_.data(), n, maxOrder, autoc);
         if (autoc[0] <= 0)
             continue;
         autoc[0] *= 1.0 + 1e-10;

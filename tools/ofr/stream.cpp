@@ -193,6 +193,10 @@ Result ReadHeader(Input& in, Header* h) {
                       h->WavSize == h->PrefixBytes + h->Samples * f.BlockAlign + h->TrailerBytes;
     if (!sane)
         return Fail(Status::HeaderDamaged, "impossible stream parameters");
+    // Every frame takes at least its header and CRC, so a sample count that
+    // the file cannot hold is damage; this also bounds what a repair writes.
+    if (h->FrameCount() > in.Size() / (kFrameHeaderSize + 4))
+        return Fail(Status::HeaderDamaged, "more samples than the file can hold");
     if (h->PrefixBytes + 4 > in.Left())
         return Fail(Status::Truncated);
     h->Prefix.resize(h->PrefixBytes);
