@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to everything that reads a compressed stream. Built
-// with OFR_FUZZING, which skips the frame CRCs so that the frame decoder sees
-// the mutations rather than the checksum rejecting them.
+// with OFR_FUZZING, which takes every CRC as matching so that the parsers and
+// the frame decoder see the mutations rather than the checksums rejecting them.
 #include <cstddef>
 #include <cstdint>
 
