@@ -45,7 +45,8 @@ bench() {
             bash -c "$decode" 2>&1 >/dev/null | tail -1) ||
             echo "  $name: $(basename "$f") failed to decode"
         ((mem > peak)) && peak=$mem
-        cmp -s "$f" "$work/y.wav" || echo "  $name: $(basename "$f") does not decode to the original"
+        cmp -s "$f" "$work/y.wav" ||
+            echo "  $name: $(basename "$f") is not restored byte for byte (chunks dropped?)"
     done
     local decode_time
     decode_time=$(echo "$(now) - $start" | bc -l)
