@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # Both install what is missing first (scripts/setup).
 
-.PHONY: all build run test clean
+.PHONY: all build run test bench clean
 
 all: build
 
@@ -15,6 +15,13 @@ run: build
 
 test:
 	@scripts/test
+
+# Our codec against flac and wavpack on real music (fetched from Debian packages).
+bench:
+	@scripts/setup
+	cmake --preset bench >/dev/null
+	cmake --build --preset bench -j 8 --target ofr
+	bench/run.sh build/bench/tools/ofr/ofr
 
 clean:
 	rm -rf build

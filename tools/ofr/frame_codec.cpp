@@ -221,21 +221,37 @@ bool FixedRestore(int64_t* x, uint32_t n, int order, const int64_t* e, int sbits
     return true;
 }
 
-// The residual of a quantised linear predictor; false when a residual does
-// not fit the format (a wild predictor: the encoder then picks another).
-bool LpcResidual(const int64_t* x, uint32_t n, int order, const int32_t* q, int shift, int64_t* e) {
-    const int64_t limit = int64_t(1) << (kResidualBits - 2);
-    for (uint32_t i = order; i < n; ++i) {
-        int64_t sum = 0;
-        const int64_t* h = x + i - 1;
-        for (int j = 0; j < order; ++j)
-            sum += q[j] * h[-j];
-        const int64_t v = x[i] - (sum >> shift);
-        if (v >= limit || v < -limit)
-            return false;
-        e[i] = v;
-    }
-    return true;
+// The two hot loops of the encoder (lpc_kernels.inc), once for any processor
+// and, on 32-bit x86, once more for processors with SSE2, chosen when they
+// run: the product still runs on processors without it.
+namespace plain {
+#include "lpc_kernels.inc"
+}
+#if defined(__i386__)
+#pragma GCC push_options
+#pragma GCC target("sse2,fpmath=sse")
+namespace sse2 {
+#include "lpc_kernels.inc"
+}
+#pragma GCC pop_options
+const bool kHaveSse2 = __builtin_cpu_supports("sse2");
+#endif
+
+bool LpcResidual(const int64_t* x, const double* xd, uint32_t n, int order, const int32_t* q,
+                 int shift, int64_t* e) {
+#if defined(__i386__)
+    if (kHaveSse2)
+        return sse2::LpcResidual(x, xd, n, order, q, shift, e);
+#endif
+    return plain::LpcResidual(x, xd, n, order, q, shift, e);
+}
+
+void Autocorrelation(const double* w, uint32_t n, int maxLag, double* autoc) {
+#if defined(__i386__)
+    if (kHaveSse2)
+        return sse2::Autocorrelation(w, n, maxLag, autoc);
+#endif
+    plain::Autocorrelation(w, n, maxLag, autoc);
 }
 
 bool LpcRestore(int64_t* x, uint32_t n, int order, const int32_t* q, int shift, const int64_t* e,
@@ -295,40 +311,41 @@ void MakeWindow(int kind, uint32_t n, std::vector<double>& w) {
     }
 }
 
-constexpr int kWindowKinds = 6;
-
 } // namespace
 
+// Measured on real music: the order of the predictor matters most (32 beats
+// 12 by 2%), then coding all four stereo channels (0.5%), then more analysis
+// windows (0.1% each); more order candidates and coarser coefficients gain
+// almost nothing.
 SearchSettings SettingsForPreset(int preset) {
     SearchSettings s;
     switch (preset) {
     case 0:
         s.MaxLpcOrder = 0;
         s.MaxPartitionOrder = 4;
+        s.FullStereoSearch = false;
         break;
     case 1:
-        s.MaxLpcOrder = 8;
-        s.MaxPartitionOrder = 6;
+        s.MaxLpcOrder = 32;
+        s.FullStereoSearch = false;
         break;
     case 2:
         s.MaxLpcOrder = 32;
-        s.OrderCandidates = 3;
-        s.Windows = 3;
+        s.Windows = 2;
         break;
     case 3:
         s.MaxLpcOrder = 32;
-        s.OrderCandidates = 6;
-        s.Windows = 5;
+        s.Windows = 3;
+        s.OrderCandidates = 2;
         s.PrecisionCount = 2;
-        s.Precisions[1] = 13;
+        s.Precisions[1] = 14;
         break;
     default:
         s.MaxLpcOrder = 32;
-        s.ExhaustiveOrders = true;
         s.Windows = kWindowKinds;
-        s.PrecisionCount = 3;
-        s.Precisions[1] = 13;
-        s.Precisions[2] = 12;
+        s.OrderCandidates = 2;
+        s.PrecisionCount = 2;
+        s.Precisions[1] = 14;
         break;
     }
     return s;
@@ -346,6 +363,7 @@ FrameCoder::FrameCoder(int channels, int bits, uint32_t maxSamples)
     residual_.resize(maxSamples);
     bestResidual_.resize(maxSamples);
     windowed_.resize(maxSamples);
+    samplesAsDouble_.resize(maxSamples);
 }
 
 struct FrameCoder::Candidate {
@@ -402,17 +420,19 @@ void FrameCoder::EncodeChannel(const int64_t* input, uint32_t n, int sbits,
     }
 
     const int maxOrder = std::min<int>(settings.MaxLpcOrder, int(n) - 1);
+    double* xd = samplesAsDouble_.data();
+    for (uint32_t i = 0; maxOrder > 0 && i < n; ++i)
+        xd[i] = double(x[i]);
     for (int kind = 0; maxOrder > 0 && kind < settings.Windows; ++kind) {
-        MakeWindow(kind, n, window_);
-        for (uint32_t i = 0; i < n; ++i)
-            windowed_[i] = double(x[i]) * window_[i];
-        double autoc[kMaxLpcOrder + 1];
-        for (int lag = 0; lag <= maxOrder; ++lag) {
-            double s = 0;
-            for (uint32_t i = lag; i < n; ++i)
-                s += windowed_[i] * windowed_[i - lag];
-            autoc[lag] = s;
+        if (windowLength_[kind] != n) {
+            MakeWindow(kind, n, windows_[kind]);
+            windowLength_[kind] = n;
         }
+        const double* window = windows_[kind].data();
+        for (uint32_t i = 0; i < n; ++i)
+            windowed_[i] = xd[i] * window[i];
+        double autoc[kMaxLpcOrder + 1];
+        Autocorrelation(windowed_.data(), n, maxOrder, autoc);
         if (autoc[0] <= 0)
             continue;
         autoc[0] *= 1.0 + 1e-10;
@@ -455,9 +475,7 @@ void FrameCoder::EncodeChannel(const int64_t* input, uint32_t n, int sbits,
             estimate[o] = perSample * (n - o - 1) + (o + 1) * (settings.Precisions[0] + sb);
             ranked[o] = o;
         }
-        const int tries = settings.ExhaustiveOrders
-                              ? orders
-                              : std::min(orders, std::max(1, settings.OrderCandidates));
+        const int tries = std::min(orders, std::max(1, settings.OrderCandidates));
         std::partial_sort(ranked, ranked + tries, ranked + orders,
                           [&](int a, int b) { return estimate[a] < estimate[b]; });
 
@@ -489,7 +507,7 @@ void FrameCoder::EncodeChannel(const int64_t* input, uint32_t n, int sbits,
                     trial.Coefs[j] = q;
                     carry -= q;
                 }
-                if (!LpcResidual(x, n, order, trial.Coefs, shift, residual_.data()))
+                if (!LpcResidual(x, xd, n, order, trial.Coefs, shift, residual_.data()))
                     continue;
                 trial.Type = kLpc;
                 trial.Order = order;
@@ -595,20 +613,37 @@ void FrameCoder::Encode(const int32_t* interleaved, uint32_t n, const SearchSett
             mid[i] = (l[i] + r[i]) >> 1;
             side[i] = l[i] - r[i];
         }
+        // Modes: left/right, left/side, side/right, mid/side. Either all four
+        // channels are coded and the cheapest pair kept, or the pair is chosen
+        // by an estimate of their cost and only it is coded.
         const int widths[4] = {bits_, bits_, bits_, bits_ + 1};
-        for (int k = 0; k < 4; ++k) {
-            channelOut_[k].Clear();
-            EncodeChannel(planes_[k].data(), n, widths[k], settings, channelOut_[k]);
-        }
-        // Modes: left/right, left/side, side/right, mid/side.
         const int pairs[4][2] = {{0, 1}, {0, 3}, {3, 1}, {2, 3}};
+        double cost[4];
+        if (settings.FullStereoSearch) {
+            for (int k = 0; k < 4; ++k) {
+                channelOut_[k].Clear();
+                EncodeChannel(planes_[k].data(), n, widths[k], settings, channelOut_[k]);
+                cost[k] = double(channelOut_[k].Bits());
+            }
+        } else {
+            for (int k = 0; k < 4; ++k) {
+                const int64_t* x = planes_[k].data();
+                uint64_t sum = 0;
+                for (uint32_t i = 2; i < n; ++i) {
+                    const int64_t e = x[i] - 2 * x[i - 1] + x[i - 2];
+                    sum += uint64_t(e < 0 ? -e : e);
+                }
+                cost[k] = n * std::log2(1.0 + double(sum) / n);
+            }
+        }
         int mode = 0;
-        uint64_t best = ~0ull;
-        for (int m = 0; m < 4; ++m) {
-            const uint64_t bits = channelOut_[pairs[m][0]].Bits() + channelOut_[pairs[m][1]].Bits();
-            if (bits < best) {
-                best = bits;
+        for (int m = 1; m < 4; ++m)
+            if (cost[pairs[m][0]] + cost[pairs[m][1]] < cost[pairs[mode][0]] + cost[pairs[mode][1]])
                 mode = m;
+        if (!settings.FullStereoSearch) {
+            for (int k : pairs[mode]) {
+                channelOut_[k].Clear();
+                EncodeChannel(planes_[k].data(), n, widths[k], settings, channelOut_[k]);
             }
         }
         scratch_.Put(mode, 2);

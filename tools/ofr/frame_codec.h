@@ -11,6 +11,7 @@ namespace ofr::detail {
 inline constexpr int kMaxChannels = 8;
 inline constexpr uint32_t kMaxFrameSamples = 65536;
 inline constexpr int kMaxLpcOrder = 32;
+inline constexpr int kWindowKinds = 6;
 
 // How hard the encoder searches, from a preset.
 struct SearchSettings {
@@ -20,7 +21,7 @@ struct SearchSettings {
     int Precisions[4] = {15}; // coefficient precisions tried
     int PrecisionCount = 1;
     int MaxPartitionOrder = 8;
-    bool ExhaustiveOrders = false;
+    bool FullStereoSearch = true; // code all four stereo channels, keep the best pair
 };
 
 SearchSettings SettingsForPreset(int preset);
@@ -53,7 +54,9 @@ class FrameCoder {
     std::vector<int64_t> residual_;
     std::vector<int64_t> bestResidual_;
     std::vector<double> windowed_;
-    std::vector<double> window_;
+    std::vector<double> samplesAsDouble_;
+    std::vector<double> windows_[kWindowKinds]; // made for one frame length at a time
+    uint32_t windowLength_[kWindowKinds] = {};
     BitWriter channelOut_[4];
     BitWriter scratch_;
 };

@@ -42,6 +42,18 @@ Result Fail(Status s, std::string detail = {}) {
     return {s, std::move(detail)};
 }
 
+// Whether a stored CRC matches the computed one. The fuzz build takes every
+// CRC as matching, so that mutations reach the parsers behind the checks.
+bool CrcMatches(uint32_t computed, uint32_t stored) {
+#ifdef OFR_FUZZING
+    (void)computed;
+    (void)stored;
+    return true;
+#else
+    return computed == stored;
+#endif
+}
+
 std::string AtByte(uint64_t offset) {
     return "at byte " + std::to_string(offset);
 }
@@ -167,7 +179,7 @@ Result ReadHeader(Input& in, Header* h) {
     }
     if (!LooksCompressed(p, 4))
         return Fail(Status::NotCompressed);
-    if (Crc32(p, 56) != Get32(p + 56))
+    if (!CrcMatches(Crc32(p, 56), Get32(p + 56)))
         return Fail(Status::HeaderDamaged);
     if (p[4] != kVersion)
         return Fail(Status::UnsupportedVersion, "version " + std::to_string(p[4]));
@@ -193,13 +205,17 @@ Result ReadHeader(Input& in, Header* h) {
                       h->WavSize == h->PrefixBytes + h->Samples * f.BlockAlign + h->TrailerBytes;
     if (!sane)
         return Fail(Status::HeaderDamaged, "impossible stream parameters");
+    // Every frame takes at least its header and CRC, so a sample count that
+    // the file cannot hold is damage; this also bounds what a repair writes.
+    if (h->FrameCount() > in.Size() / (kFrameHeaderSize + 4))
+        return Fail(Status::HeaderDamaged, "more samples than the file can hold");
     if (h->PrefixBytes + 4 > in.Left())
         return Fail(Status::Truncated);
     h->Prefix.resize(h->PrefixBytes);
     uint8_t crc[4];
     if (!in.Read(h->Prefix.data(), h->PrefixBytes) || !in.Read(crc, 4))
         return Fail(in.Failed() ? Status::ReadFailed : Status::Truncated);
-    if (Crc32(h->Prefix.data(), h->Prefix.size()) != Get32(crc))
+    if (!CrcMatches(Crc32(h->Prefix.data(), h->Prefix.size()), Get32(crc)))
         return Fail(Status::HeaderDamaged, "the stored WAV header is damaged");
     return {};
 }
@@ -237,12 +253,8 @@ FrameRead ReadFrame(Input& in, const Header& h, uint64_t expectedStart, FrameHea
     if (!in.Read(payload.data(), payload.size()))
         return FrameRead::End;
     const uint32_t crc = Crc32(payload.data(), fh->PayloadBytes, Crc32(p, kFrameHeaderSize));
-#ifndef OFR_FUZZING
-    if (crc != Get32(payload.data() + fh->PayloadBytes))
+    if (!CrcMatches(crc, Get32(payload.data() + fh->PayloadBytes)))
         return FrameRead::Damaged;
-#else
-    (void)crc;
-#endif
     return FrameRead::Ok;
 }
 
@@ -253,7 +265,8 @@ struct EndRecord {
 
 bool ReadEnd(Input& in, EndRecord* end) {
     uint8_t p[kEndSize];
-    if (!in.Read(p, kEndSize) || std::memcmp(p, kEndMagic, 4) != 0 || Crc32(p, 16) != Get32(p + 16))
+    if (!in.Read(p, kEndSize) || std::memcmp(p, kEndMagic, 4) != 0 ||
+        !CrcMatches(Crc32(p, 16), Get32(p + 16)))
         return false;
     end->WavCrc = Get32(p + 4);
     end->WavSize = Get64(p + 8);
@@ -279,7 +292,7 @@ bool ReadTrailer(Input& in, const Header& h, Output* out, std::vector<uint8_t>& 
         left -= n;
     }
     uint8_t stored[4];
-    if (!in.Read(stored, 4) || Get32(stored) != crc)
+    if (!in.Read(stored, 4) || !CrcMatches(crc, Get32(stored)))
         return false;
     if (!out)
         return true;

@@ -32,7 +32,9 @@ for spec in "-r 44100 -c 2 -b 16" "-r 96000 -c 1 -b 24" "-r 8000 -c 1 -b 8 -e un
     name=$(echo "$spec" | tr -d ' -')
     sox -n $spec "$name.wav" synth 1.3 pluck C3 pluck E3 pluck G3 tremolo 5 40 2>/dev/null ||
         { fail "sox cannot write $name.wav"; continue; }
-    for preset in 0 2 4; do
+    presets="0 2"
+    [ "$name" = r44100c2b16 ] && presets="0 1 2 3 4"
+    for preset in $presets; do
         run --preset $preset --silent "$name.wav" --output "$name.ofr"
         expect_status 0 "encode $name preset $preset"
         run --silent "$name.ofr" --output "$name.back.wav"

@@ -1,0 +1,25 @@
+// Feeds arbitrary bytes to the WAV reader and the encoder; whatever is
+// accepted must decode back to the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "ofr.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ofr::MemoryReader in(data, size);
+    ofr::WavInfo info;
+    if (!ofr::ReadWavInfo(in, &info).Ok())
+        return 0;
+    ofr::MemoryWriter packed;
+    const int preset = size % 2; // the fast presets, to keep the fuzzer quick
+    if (!ofr::Encode(in, packed, {preset}).Ok())
+        std::abort(); // the reader accepted it, so the encoder must too
+    ofr::MemoryReader back(packed.Bytes.data(), packed.Bytes.size());
+    ofr::MemoryWriter restored;
+    if (!ofr::Decode(back, restored).Ok() || restored.Bytes.size() != size ||
+        std::memcmp(restored.Bytes.data(), data, size) != 0)
+        std::abort();
+    return 0;
+}
