@@ -314,9 +314,10 @@ void MakeWindow(int kind, uint32_t n, std::vector<double>& w) {
 } // namespace
 
 // Measured on real music: the order of the predictor matters most (32 beats
-// 12 by 2%), then coding all four stereo channels (0.5%), then more analysis
-// windows (0.1% each); more order candidates and coarser coefficients gain
-// almost nothing.
+// 12 by 2%), then coding all four stereo channels (0.5%), then halving frames
+// where that is cheaper (0.4%, for two to four times the work), then more
+// analysis windows (0.1% each); more order candidates and coarser
+// coefficients gain almost nothing.
 SearchSettings SettingsForPreset(int preset) {
     SearchSettings s;
     switch (preset) {
