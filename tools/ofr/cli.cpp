@@ -293,7 +293,7 @@ class Job {
             Print(Stream::Out, text + "\n");
     }
 
-    std::string Speed(double seconds) const {
+    std::string SpeedText(double seconds) const {
         return seconds > 0 ? Format("%.1fx real time", audioSeconds_ / seconds) : "-";
     }
 
@@ -350,7 +350,7 @@ class Job {
         if (!r.Ok())
             return Fail(r);
         Print(Stream::Out, source_ + ": " + (kind_ == Kind::Wav ? "encoding" : "decoding") +
-                               " at " + Speed(seconds) + "\n");
+                               " at " + SpeedText(seconds) + "\n");
         return kExitOk;
     }
 
@@ -362,7 +362,7 @@ class Job {
         progress.Clear();
         if (!r.Ok())
             return Fail(r);
-        Say(source_ + ": verified, decodes to the original (" + Speed(Seconds(start)) + ")");
+        Say(source_ + ": verified, decodes to the original (" + SpeedText(Seconds(start)) + ")");
         return kExitOk;
     }
 
@@ -453,7 +453,7 @@ class Job {
                 progress.Clear();
                 Say(source_ + " -> " + target + ": " + Megabytes(stats.WavSize) + " -> " +
                     Megabytes(stats.StreamSize) + " (" + Percent(stats.StreamSize, stats.WavSize) +
-                    "), " + Speed(seconds) + verified);
+                    "), " + SpeedText(seconds) + verified);
                 return int(kExitOk);
             }
             ofr::StreamInfo info;
@@ -465,7 +465,7 @@ class Job {
             progress.Clear();
             Say(source_ + " -> " + target + ": " + Megabytes(info.StreamSize) + " -> " +
                 Megabytes(info.WavSize) + " (" + Percent(info.StreamSize, info.WavSize) + "), " +
-                Speed(Seconds(start)) + ", checksum matches");
+                SpeedText(Seconds(start)) + ", checksum matches");
             return int(kExitOk);
         });
     }

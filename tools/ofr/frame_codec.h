@@ -12,6 +12,8 @@ inline constexpr int kMaxChannels = 8;
 inline constexpr uint32_t kMaxFrameSamples = 65536;
 inline constexpr int kMaxLpcOrder = 32;
 inline constexpr int kWindowKinds = 6;
+inline constexpr int kMaxSplitDepth = 3;
+inline constexpr uint32_t kMinSplitBlock = 256;
 
 // How hard the encoder searches, from a preset.
 struct SearchSettings {
@@ -22,6 +24,7 @@ struct SearchSettings {
     int PrecisionCount = 1;
     int MaxPartitionOrder = 8;
     bool FullStereoSearch = true; // code all four stereo channels, keep the best pair
+    int MaxSplitDepth = 0;        // how often a frame may be halved into shorter blocks
 };
 
 SearchSettings SettingsForPreset(int preset);
@@ -43,6 +46,11 @@ class FrameCoder {
 
   private:
     struct Candidate;
+    bool CanSplit(uint32_t n, int depth) const;
+    void EncodeBlock(uint32_t from, uint32_t n, int depth, const SearchSettings& settings,
+                     BitWriter& out);
+    void EncodeWhole(uint32_t from, uint32_t n, const SearchSettings& settings, BitWriter& out);
+    bool DecodeBlock(BitReader& in, uint32_t from, uint32_t n, int depth);
     void EncodeChannel(const int64_t* x, uint32_t n, int sbits, const SearchSettings& settings,
                        BitWriter& out);
     bool DecodeChannel(BitReader& in, uint32_t n, int sbits, int64_t* x);
@@ -57,8 +65,11 @@ class FrameCoder {
     std::vector<double> samplesAsDouble_;
     std::vector<double> windows_[kWindowKinds]; // made for one frame length at a time
     uint32_t windowLength_[kWindowKinds] = {};
+    int splitDepth_ = 0;
     BitWriter channelOut_[4];
-    BitWriter scratch_;
+    BitWriter wholeOut_[kMaxSplitDepth + 1];
+    BitWriter splitOut_[kMaxSplitDepth + 1];
+    BitWriter frameOut_;
 };
 
 } // namespace ofr::detail

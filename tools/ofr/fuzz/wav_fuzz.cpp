@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ofr::ReadWavInfo(in, &info).Ok())
         return 0;
     ofr::MemoryWriter packed;
-    const int preset = size % 2; // the fast presets, to keep the fuzzer quick
+    const int preset = size % 2 ? 3 : 0; // the fastest, and one that splits frames
     if (!ofr::Encode(in, packed, {preset}).Ok())
         std::abort(); // the reader accepted it, so the encoder must too
     ofr::MemoryReader back(packed.Bytes.data(), packed.Bytes.size());

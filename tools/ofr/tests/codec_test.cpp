@@ -164,3 +164,30 @@ TEST(Compression, PredictableSignalsShrink) {
 }
 
 } // namespace
+
+namespace {
+
+// A frame whose first half is a pure tone and whose second half is noise is
+// cheaper as two blocks: the presets that may split must find that.
+TEST(Compression, SplittingPresetsFindTheTransient) {
+    WavSpec tone{.Channels = 1, .Samples = 2048, .Kind = Signal::Sine};
+    WavSpec noise{.Channels = 1, .Samples = 2048, .Kind = Signal::Noise};
+    std::vector<uint8_t> wav = MakeWav(tone);
+    const std::vector<uint8_t> second = MakeWav(noise);
+    wav.insert(wav.end(), second.begin() + 44, second.end()); // the samples only
+    ofr_test::PatchSizes(wav);
+    uint64_t size[5];
+    for (int preset : {2, 3}) {
+        ofr::MemoryReader in(wav.data(), wav.size());
+        ofr::MemoryWriter packed;
+        ASSERT_TRUE(ofr::Encode(in, packed, {preset}).Ok());
+        size[preset] = packed.Bytes.size();
+        ofr::MemoryReader back(packed.Bytes.data(), packed.Bytes.size());
+        ofr::MemoryWriter restored;
+        ASSERT_TRUE(ofr::Decode(back, restored).Ok());
+        EXPECT_TRUE(restored.Bytes == wav);
+    }
+    EXPECT_LT(size[3], size[2]);
+}
+
+} // namespace

@@ -56,7 +56,7 @@ const Packed& Sample() {
                          .After = Chunk("tail", "trailing bytes")});
         ofr::MemoryReader in(p.Wav.data(), p.Wav.size());
         ofr::MemoryWriter out;
-        EXPECT_TRUE(ofr::Encode(in, out, {1}).Ok());
+        EXPECT_TRUE(ofr::Encode(in, out, {3}).Ok()); // a preset that splits frames
         p.Stream = out.Bytes;
         ofr::WavInfo info;
         ofr::MemoryReader again(p.Wav.data(), p.Wav.size());

@@ -13,6 +13,15 @@ void Put(std::string& s, uint64_t v, int bytes) {
 
 } // namespace
 
+void PatchSizes(std::vector<uint8_t>& wav) {
+    const auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            wav[at + i] = uint8_t(v >> (8 * i));
+    };
+    put32(4, uint32_t(wav.size() - 8));
+    put32(40, uint32_t(wav.size() - 44));
+}
+
 std::string Chunk(const std::string& id, const std::string& body) {
     std::string s = id;
     Put(s, body.size(), 4);

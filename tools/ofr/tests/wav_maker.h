@@ -29,6 +29,9 @@ struct WavSpec {
 
 std::vector<uint8_t> MakeWav(const WavSpec& spec);
 
+// Sets the RIFF and data sizes of a plain 44-byte-header file to its length.
+void PatchSizes(std::vector<uint8_t>& wav);
+
 // One chunk, with its pad byte when the size is odd.
 std::string Chunk(const std::string& id, const std::string& body);
 
