@@ -75,15 +75,18 @@ std::unique_ptr<FileReader> FileReader::Open(const std::string& path, std::strin
         *error = LastErrorText();
         return nullptr;
     }
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(h, &size)) {
+    // GetFileSize with its high part, not GetFileSizeEx: NT 4 has only this one.
+    DWORD high = 0;
+    SetLastError(NO_ERROR);
+    const DWORD low = GetFileSize(h, &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) {
         *error = LastErrorText();
         CloseHandle(h);
         return nullptr;
     }
     std::unique_ptr<FileReader> r(new FileReader);
     r->handle_ = h;
-    r->size_ = uint64_t(size.QuadPart);
+    r->size_ = uint64_t(high) << 32 | low;
     return r;
 }
 
@@ -108,9 +111,10 @@ size_t FileReader::Read(void* data, size_t size) {
 }
 
 bool FileReader::Seek(uint64_t offset) {
-    LARGE_INTEGER to;
-    to.QuadPart = LONGLONG(offset);
-    return SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN) != 0;
+    LONG high = LONG(offset >> 32);
+    SetLastError(NO_ERROR);
+    const DWORD low = SetFilePointer(handle_, LONG(offset & 0xFFFFFFFFu), &high, FILE_BEGIN);
+    return low != INVALID_SET_FILE_POINTER || GetLastError() == NO_ERROR;
 }
 
 std::unique_ptr<FileWriter> FileWriter::Create(const std::string& path, std::string* error) {
