@@ -214,24 +214,9 @@ bool Control::Move(float left, float top, float width, float height) {
                       TwipsToPixelsY(height));
 }
 
-bool Control::SetLeft(float twips) {
-    const RECT r = PixelRect();
-    return MovePixels(TwipsToPixelsX(twips), r.top, r.right - r.left, r.bottom - r.top);
-}
-
-bool Control::SetTop(float twips) {
-    const RECT r = PixelRect();
-    return MovePixels(r.left, TwipsToPixelsY(twips), r.right - r.left, r.bottom - r.top);
-}
-
-bool Control::SetWidth(float twips) {
-    const RECT r = PixelRect();
-    return MovePixels(r.left, r.top, TwipsToPixelsX(twips), r.bottom - r.top);
-}
-
-bool Control::SetHeight(float twips) {
-    const RECT r = PixelRect();
-    return MovePixels(r.left, r.top, r.right - r.left, TwipsToPixelsY(twips));
+bool Control::SetSide(Side side, float twips) {
+    const PixelPlace p = WithTwips(PixelRect(), side, twips);
+    return MovePixels(p.Left, p.Top, p.Width, p.Height);
 }
 
 bool Control::Enabled() const {

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "ui/handles.h"
+#include "ui/twips.h"
 
 namespace ui {
 
@@ -114,10 +115,11 @@ class Control {
     float Width() const;
     float Height() const;
     bool Move(float left, float top, float width, float height);
-    bool SetLeft(float twips);
-    bool SetTop(float twips);
-    bool SetWidth(float twips);
-    bool SetHeight(float twips);
+    bool SetLeft(float twips) { return SetSide(Side::Left, twips); }
+    bool SetTop(float twips) { return SetSide(Side::Top, twips); }
+    bool SetWidth(float twips) { return SetSide(Side::Width, twips); }
+    bool SetHeight(float twips) { return SetSide(Side::Height, twips); }
+    bool SetSide(Side side, float twips);
 
     bool Enabled() const;
     void SetEnabled(bool enabled);

@@ -335,24 +335,9 @@ bool Form::MoveOuter(int left, int top, int width, int height) {
            FALSE;
 }
 
-bool Form::SetLeft(float twips) {
-    const RECT r = OuterRect();
-    return MoveOuter(TwipsToPixelsX(twips), r.top, r.right - r.left, r.bottom - r.top);
-}
-
-bool Form::SetTop(float twips) {
-    const RECT r = OuterRect();
-    return MoveOuter(r.left, TwipsToPixelsY(twips), r.right - r.left, r.bottom - r.top);
-}
-
-bool Form::SetWidth(float twips) {
-    const RECT r = OuterRect();
-    return MoveOuter(r.left, r.top, TwipsToPixelsX(twips), r.bottom - r.top);
-}
-
-bool Form::SetHeight(float twips) {
-    const RECT r = OuterRect();
-    return MoveOuter(r.left, r.top, r.right - r.left, TwipsToPixelsY(twips));
+bool Form::SetSide(Side side, float twips) {
+    const PixelPlace p = WithTwips(OuterRect(), side, twips);
+    return MoveOuter(p.Left, p.Top, p.Width, p.Height);
 }
 
 int Form::WindowState() const {

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include "ui/twips.h"
 #include "ui/control.h"
 #include "ui/handles.h"
 
@@ -61,10 +62,11 @@ class Form {
     float ScaleWidth() const; // the client area
     float ScaleHeight() const;
     // Moving or sizing fails while the form is minimised or maximised.
-    bool SetLeft(float twips);
-    bool SetTop(float twips);
-    bool SetWidth(float twips);
-    bool SetHeight(float twips);
+    bool SetLeft(float twips) { return SetSide(Side::Left, twips); }
+    bool SetTop(float twips) { return SetSide(Side::Top, twips); }
+    bool SetWidth(float twips) { return SetSide(Side::Width, twips); }
+    bool SetHeight(float twips) { return SetSide(Side::Height, twips); }
+    bool SetSide(Side side, float twips);
     // 0 normal, 1 minimised, 2 maximised; a hidden form takes it when shown.
     int WindowState() const;
     bool SetWindowState(int state);

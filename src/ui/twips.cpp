@@ -47,4 +47,23 @@ float PixelsToTwipsY(int pixels) {
     return static_cast<float>(pixels * kTwipsPerInch / ScreenDpiY());
 }
 
+PixelPlace WithTwips(const RECT& r, Side side, float twips) {
+    PixelPlace p{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    switch (side) {
+    case Side::Left:
+        p.Left = TwipsToPixelsX(twips);
+        break;
+    case Side::Top:
+        p.Top = TwipsToPixelsY(twips);
+        break;
+    case Side::Width:
+        p.Width = TwipsToPixelsX(twips);
+        break;
+    case Side::Height:
+        p.Height = TwipsToPixelsY(twips);
+        break;
+    }
+    return p;
+}
+
 } // namespace ui
