@@ -70,10 +70,13 @@ ui::FormDesign MainWindowDesign() {
 
 namespace {
 
+// A warning belongs to the window in front: the tag window while it is shown
+// over the main window, whose owner it would otherwise enable again.
 GoServices WithDefaults(GoServices services, ui::Form& form) {
     if (!services.ShowWarning) {
         services.ShowWarning = [&form](const std::string& text) {
-            MessageBoxA(form.Handle(), text.c_str(), "Ombrel", MB_ICONEXCLAMATION | MB_OK);
+            MessageBoxA(GetLastActivePopup(form.Handle()), text.c_str(), "Ombrel",
+                        MB_ICONEXCLAMATION | MB_OK);
         };
     }
     if (!services.Start)
@@ -83,9 +86,12 @@ GoServices WithDefaults(GoServices services, ui::Form& form) {
 
 } // namespace
 
-MainWindow::MainWindow(std::string programFolder, GoServices services)
+MainWindow::MainWindow(std::string programFolder, GoServices services,
+                       WindowServices windowServices)
     : programFolder_(std::move(programFolder)), form_(MainWindowDesign()),
-      services_(WithDefaults(std::move(services), form_)), go_(programFolder_, services_) {
+      services_(WithDefaults(std::move(services), form_)), go_(programFolder_, services_),
+      tag_(form_, programFolder_, services_, windowServices, [this] { FocusFileList(); }),
+      about_(form_, windowServices) {
     form_.OnLoad = [this] { Load(); };
     form_.OnResize = [this] { Resize(); };
     form_.OnUnload = [this] { Unload(); };
@@ -109,8 +115,15 @@ void MainWindow::WireEvents() {
     form_.Get<ui::CommandButton>("cmd_AddPreset").OnClick = [&presets] { AddPreset(presets); };
     form_.Get<ui::CommandButton>("cmd_RmvPreset").OnClick = [&presets] { RemovePreset(presets); };
     form_.Get<ui::CheckBox>("chkOutput").OnClick = [this] { OutputSwitch(); };
-    // Add Files, Tag Conf., "..." and "?" are wired by the open-files dialog,
-    // the tag window, the folder browser and the About window.
+    form_.Get<ui::CommandButton>("cmdConf").OnClick = [this] { tag_.ShowModal(); };
+    form_.Get<ui::CommandButton>("cmdAbout").OnClick = [this] { about_.ShowModal(); };
+    // Add Files and "..." are wired by the open-files dialog and the folder browser.
+}
+
+void MainWindow::FocusFileList() {
+    auto& list = form_.Get<ui::ListView>("lvMp3");
+    if (list.Enabled())
+        list.SetFocus();
 }
 
 void MainWindow::Load() {
@@ -135,7 +148,9 @@ void MainWindow::RestoreWindowSettings() {}
 void MainWindow::SaveWindowSettings() {}
 
 // The tag window, when it exists, closes here without saving its values.
-void MainWindow::UnloadTagWindow() {}
+void MainWindow::UnloadTagWindow() {
+    tag_.Unload();
+}
 
 void MainWindow::Unload() {
     SaveWindowSettings();
@@ -224,7 +239,6 @@ bool MainWindow::TagChecked() {
     return form_.Get<ui::CheckBox>("chkTag").Checked();
 }
 
-// Until the tag window exists, a job is tagged with the empty defaults.
 TagSettings MainWindow::ReadTagSettings() {
-    return TagSettings{};
+    return tag_.ReadTagSettings();
 }

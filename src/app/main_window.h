@@ -2,6 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "app/about_window.h"
+#include "app/tag_window.h"
+#include "app/window_services.h"
 #include "files/file_entry.h"
 #include "jobs/go_command.h"
 #include "ui/controls.h"
@@ -17,12 +20,15 @@ inline constexpr int kProgramIcon = 1;
 class MainWindow final : public GoWindow {
   public:
     // The presets and the job script live in the program folder. Services not
-    // given default to the real message box, start and version answers.
-    MainWindow(std::string programFolder, GoServices services = {});
+    // given default to the real message boxes, start, version answers and shell.
+    MainWindow(std::string programFolder, GoServices services = {},
+               WindowServices windowServices = {});
     ~MainWindow() override = default;
 
     ui::Form& Form() { return form_; }
     const GoCommand& Go() const { return go_; }
+    TagWindow& Tags() { return tag_; }
+    AboutWindow& About() { return about_; }
     void Show() { form_.Show(); }
 
     // Appends entries to the file list and fits its column once, as a drop or
@@ -44,6 +50,7 @@ class MainWindow final : public GoWindow {
     void Resize();
     void Unload();
     void OutputSwitch();
+    void FocusFileList();
     void RestoreWindowSettings();
     void SaveWindowSettings();
     void UnloadTagWindow();
@@ -53,6 +60,8 @@ class MainWindow final : public GoWindow {
     ui::Form form_;
     GoServices services_;
     GoCommand go_;
+    TagWindow tag_;
+    AboutWindow about_;
 };
 
 // The design of frmMain, row for row.
