@@ -68,24 +68,10 @@ ui::FormDesign MainWindowDesign() {
     };
 }
 
-namespace {
-
-GoServices WithDefaults(GoServices services, ui::Form& form) {
-    if (!services.ShowWarning) {
-        services.ShowWarning = [&form](const std::string& text) {
-            MessageBoxA(form.Handle(), text.c_str(), "Ombrel", MB_ICONEXCLAMATION | MB_OK);
-        };
-    }
-    if (!services.Start)
-        services.Start = StartBatchFile;
-    return services;
-}
-
-} // namespace
-
-MainWindow::MainWindow(std::string programFolder, GoServices services)
+MainWindow::MainWindow(std::string programFolder, AppServices services)
     : programFolder_(std::move(programFolder)), form_(MainWindowDesign()),
-      services_(WithDefaults(std::move(services), form_)), go_(programFolder_, services_) {
+      services_(WithRealServices(std::move(services), [this] { return form_.Handle(); })),
+      goServices_(GoPart(services_)), go_(programFolder_, goServices_) {
     form_.OnLoad = [this] { Load(); };
     form_.OnResize = [this] { Resize(); };
     form_.OnUnload = [this] { Unload(); };
@@ -101,7 +87,7 @@ void MainWindow::WireEvents() {
     cmdRmv_.OnClick = [this] { RemoveSelectedFiles(lvMp3_); };
     cmdClear_.OnClick = [this] { ClearFileList(lvMp3_); };
     cmdGo_.OnClick = [this] { go_.Run(*this); };
-    cmdHelp_.OnClick = [this] { RunCodecHelp(programFolder_, services_); };
+    cmdHelp_.OnClick = [this] { RunCodecHelp(programFolder_, goServices_); };
     cmbPreset_.OnDropDown = [this] { FitDropDownWidth(cmbPreset_); };
     cmdAddPreset_.OnClick = [this] { AddPreset(cmbPreset_); };
     cmdRmvPreset_.OnClick = [this] { RemovePreset(cmbPreset_); };
@@ -114,7 +100,7 @@ void MainWindow::Load() {
     std::string failure;
     LoadListFromFile(PresetsPath(), cmbPreset_, &failure);
     if (!failure.empty())
-        services_.ShowWarning(CannotReadMessage(PresetsPath(), failure));
+        goServices_.ShowWarning(CannotReadMessage(PresetsPath(), failure));
     RestoreWindowSettings();
     if (txtPath_.Text() == kSameAsInput)
         txtPath_.SetText("");
@@ -136,7 +122,7 @@ void MainWindow::Unload() {
     SaveWindowSettings();
     std::string failure;
     if (!SaveListToFile(PresetsPath(), cmbPreset_, "", true, &failure))
-        services_.ShowWarning(CannotWriteMessage(PresetsPath(), failure));
+        goServices_.ShowWarning(CannotWriteMessage(PresetsPath(), failure));
     UnloadTagWindow();
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/services.h"
 #include "files/file_entry.h"
 #include "jobs/go_command.h"
 #include "ui/controls.h"
@@ -17,8 +18,8 @@ inline constexpr int kProgramIcon = 1;
 class MainWindow final : public GoWindow {
   public:
     // The presets and the job script live in the program folder. Services not
-    // given default to the real message box, start and version answers.
-    MainWindow(std::string programFolder, GoServices services = {});
+    // given are the real ones.
+    MainWindow(std::string programFolder, AppServices services = {});
     ~MainWindow() override = default;
 
     ui::Form& Form() { return form_; }
@@ -51,7 +52,8 @@ class MainWindow final : public GoWindow {
 
     std::string programFolder_;
     ui::Form form_;
-    GoServices services_;
+    AppServices services_;
+    GoServices goServices_;
     GoCommand go_;
 
     ui::ListView& lvMp3_ = form_.Get<ui::ListView>("lvMp3");
