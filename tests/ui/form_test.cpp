@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -306,6 +308,32 @@ TEST(FormDeathTest, AControlThatIsNotThereStopsWithItsName) {
     lost.Controls.push_back(
         Row{ControlType::CheckBox, "chkLost", "", 0, 0, 100, 100, {}, nullptr, 20}.In("Frame9"));
     EXPECT_DEATH(ui::Form{lost}, "frmSample.chkLost is in the frame Frame9");
+}
+
+// A control whose window cannot be made.
+class Unmakeable : public TestControl {
+  public:
+    using TestControl::TestControl;
+
+  protected:
+    bool Create(HWND, int) override { return false; }
+};
+
+// A Load that cannot make every control fails whole: no half window, no load
+// handler, and no quit of the program that waits to report it.
+TEST(Form, ALoadThatCannotMakeAControlFailsWithoutAWindow) {
+    ui::Form form(SampleDesign());
+    form.Adopt(std::make_unique<Unmakeable>(form, "Slider", "sldBroken", -1,
+                                            std::map<std::string, ui::PropertyValue>{}));
+    bool loaded = false;
+    form.OnLoad = [&] { loaded = true; };
+    form.SetQuitOnClose(true);
+    EXPECT_FALSE(form.Load());
+    EXPECT_FALSE(form.Loaded());
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(form.Find("txtName")->Handle());
+    MSG message;
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 // Every property of each class, set by name and read back on real controls;
