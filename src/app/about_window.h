@@ -1,15 +1,18 @@
 #pragma once
 
-#include "app/window_services.h"
+#include "app/services.h"
+#include "base/handles.h"
+#include "ui/controls.h"
 #include "ui/form.h"
-#include "ui/handles.h"
 
 // The About window frmAbout: the program's name and version, the author, the
 // links and the codec's credit. Created by "?" and shown modally; it keeps no
 // state and is created afresh at every showing.
 class AboutWindow {
   public:
-    AboutWindow(ui::Form& owner, WindowServices services);
+    // The window is owned by the main window; services not given are the
+    // real ones.
+    AboutWindow(ui::Form& owner, AppServices services);
 
     ui::Form& Form() { return form_; }
     void ShowModal() { form_.ShowModal(); }
@@ -19,8 +22,12 @@ class AboutWindow {
     void OpenLink(int index);
 
     ui::Form form_;
-    WindowServices services_;
-    ui::Icon icon_; // shown by Picture1
+    AppServices services_;
+    Icon icon_; // shown by Picture1
+
+    ui::Label& lblVersion_ = form_.Get<ui::Label>("lblVersion");
+    ui::PictureBox& picture1_ = form_.Get<ui::PictureBox>("Picture1");
+    ui::CommandButton& cmdOK_ = form_.Get<ui::CommandButton>("cmdOK");
 };
 
 // The design of frmAbout, row for row.

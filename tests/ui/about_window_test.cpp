@@ -25,14 +25,12 @@ float OnPixelsY(float twips) {
 class AboutWindowTest : public testing::Test {
   protected:
     AboutWindowTest() {
-        // The pointer rests in the middle of the screen, where the window opens.
-        SetCursorPos(0, 0);
-        WindowServices windows;
-        windows.OpenLink = [this](HWND owner, const std::string& target) {
+        AppServices services;
+        services.OpenLink = [this](const std::string& target) {
             links_.push_back(target);
-            linkOwners_.push_back(owner);
+            return true;
         };
-        main_ = std::make_unique<MainWindow>(folder_.Path(), GoServices{}, windows);
+        main_ = std::make_unique<MainWindow>(folder_.Path(), services);
         main_->Show();
     }
     ~AboutWindowTest() override { SendMessageA(main_->Form().Handle(), WM_CLOSE, 0, 0); }
@@ -46,6 +44,14 @@ class AboutWindowTest : public testing::Test {
         SendMessageA(main_->Form().Find("cmdAbout")->Handle(), BM_CLICK, 0, 0);
         EXPECT_FALSE(modal.Rescued()) << "the step left the window open";
         EXPECT_FALSE(About().Loaded());
+    }
+
+    // The pointer of the test display rests in the middle of the screen, where
+    // the window opens: the label under it has seen the mouse move.
+    static bool UnderThePointer(ui::Control& label) {
+        POINT at{};
+        GetCursorPos(&at);
+        return WindowFromPoint(at) == label.Handle();
     }
 
     static HCURSOR CursorOver(ui::Control& label) {
@@ -72,7 +78,6 @@ class AboutWindowTest : public testing::Test {
 
     TestFolder folder_;
     std::vector<std::string> links_;
-    std::vector<HWND> linkOwners_;
     std::unique_ptr<MainWindow> main_;
 };
 
@@ -148,7 +153,9 @@ TEST_F(AboutWindowTest, LinksOpenTheirTargetsAndShowTheHandOnceTheMouseMoved) {
         for (int index = 0; index <= 4; ++index) {
             SCOPED_TRACE(index);
             ui::Label& label = Description(index);
-            EXPECT_EQ(CursorOver(label), arrow) << "before the mouse moved";
+            if (!UnderThePointer(label)) {
+                EXPECT_EQ(CursorOver(label), arrow) << "before the mouse moved";
+            }
             SendMessageA(label.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
             const bool link = index == 1 || index == 3 || index == 4;
             EXPECT_EQ(CursorOver(label), link ? hand : arrow);
@@ -157,12 +164,15 @@ TEST_F(AboutWindowTest, LinksOpenTheirTargetsAndShowTheHandOnceTheMouseMoved) {
         }
         EXPECT_EQ(links_, (std::vector<std::string>{std::string("mailto:") + kAuthorEmail,
                                                     kLosslessSite, kAuthorHomePage}));
-        EXPECT_EQ(linkOwners_, std::vector<HWND>(3, About().Handle()));
         PostMessageA(About().Find("cmdOK")->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
     });
     // A new showing starts with the arrow again and the version set again.
     ShowAbout([&] {
-        EXPECT_EQ(CursorOver(Description(1)), LoadCursor(nullptr, IDC_ARROW));
+        for (int link : {1, 3, 4}) {
+            if (!UnderThePointer(Description(link))) {
+                EXPECT_EQ(CursorOver(Description(link)), LoadCursor(nullptr, IDC_ARROW)) << link;
+            }
+        }
         EXPECT_EQ(std::get<std::string>(*About().Find("lblVersion")->Get("Caption")),
                   "version 1.8.4");
         SendMessageA(About().Find("cmdOK")->Handle(), BM_CLICK, 0, 0);

@@ -43,8 +43,14 @@ Drawn DrawnColours(HWND control) {
 class TagWindowTest : public testing::Test {
   protected:
     TagWindowTest() {
-        GoServices go;
-        go.ShowWarning = [this](const std::string& text) { warnings_.push_back(text); };
+        AppServices go;
+        go.ShowMessage = [this](const std::string& text, UINT icon) {
+            if (icon == MB_ICONEXCLAMATION)
+                warnings_.push_back(text);
+            else
+                messages_.push_back(icon == 0 ? text
+                                              : "icon " + std::to_string(icon) + ": " + text);
+        };
         // A started script stands for one that has already ended.
         go.Start = [this](const std::string& path) {
             started_.push_back(path);
@@ -54,12 +60,7 @@ class TagWindowTest : public testing::Test {
             return StartResult{ProcessHandle(copy), {}};
         };
         go.Versions = [] { return VersionFlags{.IsWinXP = true}; };
-        WindowServices windows;
-        windows.ShowMessage = [this](HWND owner, const std::string& text) {
-            messages_.push_back(text);
-            messageOwners_.push_back(owner);
-        };
-        main_ = std::make_unique<MainWindow>(folder_.Path(), go, windows);
+        main_ = std::make_unique<MainWindow>(folder_.Path(), go);
         main_->Show();
     }
     ~TagWindowTest() override {
@@ -109,8 +110,9 @@ class TagWindowTest : public testing::Test {
 
     TestFolder folder_;
     HANDLE ended_ = CreateEventA(nullptr, TRUE, TRUE, nullptr);
-    std::vector<std::string> warnings_, started_, messages_;
-    std::vector<HWND> messageOwners_;
+    // Message boxes with the exclamation icon, and the others.
+    std::vector<std::string> warnings_, messages_;
+    std::vector<std::string> started_;
     std::unique_ptr<MainWindow> main_;
 };
 
@@ -272,7 +274,6 @@ TEST_F(TagWindowTest, OkRefusesAnExactlyEmptyCustomScheme) {
             EXPECT_EQ(GetFocus(), main_->Form().Find("lvMp3")->Handle());
         } else {
             EXPECT_EQ(messages_, std::vector<std::string>{kEmptySchemeMessage});
-            EXPECT_EQ(messageOwners_.back(), TagForm().Handle());
             EXPECT_EQ(Text("txtArtist"), "kept");
             Click("cmdCancel");
         }
