@@ -298,6 +298,10 @@ TEST_F(TagWindowTest, TagConfShowsTheWindowModallyAndCancelDiscards) {
         TagConf([&] { PostMessageA(C("txtArtist").Handle(), WM_KEYDOWN, key, 0); });
         EXPECT_FALSE(Tags().Exists()) << key;
     }
+    // The close box closes it too.
+    TagConf([&] { PostMessageA(TagForm().Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); });
+    EXPECT_FALSE(Tags().Exists());
+    EXPECT_TRUE(IsWindowEnabled(main_->Form().Handle()));
 }
 
 TEST_F(TagWindowTest, OnlyTheWidthCanChangeDownToTheSmallest) {
