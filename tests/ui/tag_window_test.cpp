@@ -43,8 +43,8 @@ Drawn DrawnColours(HWND control) {
 class TagWindowTest : public testing::Test {
   protected:
     TagWindowTest() {
-        AppServices go;
-        go.ShowMessage = [this](const std::string& text, UINT icon) {
+        AppServices services;
+        services.ShowMessage = [this](const std::string& text, UINT icon) {
             if (icon == MB_ICONEXCLAMATION)
                 warnings_.push_back(text);
             else
@@ -52,15 +52,15 @@ class TagWindowTest : public testing::Test {
                                               : "icon " + std::to_string(icon) + ": " + text);
         };
         // A started script stands for one that has already ended.
-        go.Start = [this](const std::string& path) {
+        services.Start = [this](const std::string& path) {
             started_.push_back(path);
             HANDLE copy = nullptr;
             DuplicateHandle(GetCurrentProcess(), ended_, GetCurrentProcess(), &copy, 0, FALSE,
                             DUPLICATE_SAME_ACCESS);
             return StartResult{ProcessHandle(copy), {}};
         };
-        go.Versions = [] { return VersionFlags{.IsWinXP = true}; };
-        main_ = std::make_unique<MainWindow>(folder_.Path(), go);
+        services.Versions = [] { return VersionFlags{.IsWinXP = true}; };
+        main_ = std::make_unique<MainWindow>(folder_.Path(), services);
         main_->Show();
     }
     ~TagWindowTest() override {
