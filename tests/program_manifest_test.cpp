@@ -62,8 +62,7 @@ TEST(ProgramManifests, EveryProgramRunsAsInvokerOnEveryWindowsItNames) {
         const std::string manifest = ManifestOf(exe);
         ASSERT_FALSE(manifest.empty()) << c.program;
         EXPECT_TRUE(SystemAcceptsManifest(exe)) << c.program;
-        EXPECT_TRUE(Holds(manifest, R"(<requestedExecutionLevel level="asInvoker")"))
-            << c.program;
+        EXPECT_TRUE(Holds(manifest, R"(<requestedExecutionLevel level="asInvoker")")) << c.program;
         for (const char* id : supportedOs)
             EXPECT_TRUE(Holds(manifest, std::string("<supportedOS Id=\"") + id + "\"/>"))
                 << c.program << " " << id;
