@@ -8,12 +8,14 @@
 
 namespace {
 
-// Runs a copy of this program as a version probe under its own name, with
-// Wine told to answer for that name as the given Windows version (none:
-// Wine's default answer).
-int ProbeAs(const TestFolder& folder, const std::string& wineVersion) {
-    const std::string exeName =
-        "probe_" + (wineVersion.empty() ? std::string("default") : wineVersion) + ".exe";
+// Runs a copy of this program as a probe (the switch says which) under its
+// own name, with Wine told to answer for that name as the given Windows
+// version (none: Wine's default answer).
+int ProbeAs(const TestFolder& folder, const std::string& wineVersion,
+            const char* probeSwitch = kVersionProbeSwitch) {
+    const std::string exeName = std::string("probe_") + (probeSwitch + 2) + "_" +
+                                (wineVersion.empty() ? std::string("default") : wineVersion) +
+                                ".exe";
     const std::string exe = folder / exeName;
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, MAX_PATH);
@@ -32,7 +34,7 @@ int ProbeAs(const TestFolder& folder, const std::string& wineVersion) {
         RegCloseKey(hkey);
     }
 
-    std::string command = "\"" + exe + "\" " + kVersionProbeSwitch;
+    std::string command = "\"" + exe + "\" " + probeSwitch;
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
@@ -76,4 +78,13 @@ TEST(VersionPredicates, ReadVersionFlagsMatchesThePredicates) {
     const VersionFlags f = ReadVersionFlags();
     EXPECT_EQ(f, (VersionFlags{IsWinNT4(), IsWin95(), IsWin98OrLater(), IsWinME(), IsWin2000(),
                                IsWinXP(), IsWinNTAfterXP()}));
+}
+
+// The stand-ins for the runtime's NT-only imports, on both sides of their
+// platform test.
+TEST(OlderWindowsStandIns, WorkUnderEachWindowsFamily) {
+    TestFolder folder("compat");
+    for (const char* wineVersion : {"win95", "win98", "winme", "nt40", ""})
+        EXPECT_EQ(ProbeAs(folder, wineVersion, kCompatProbeSwitch), kCompatProbePassed)
+            << wineVersion;
 }

@@ -10,3 +10,11 @@ inline int VersionProbeExitCode(const VersionFlags& f) {
     return 64 | f.IsWinNT4 << 0 | f.IsWin95 << 1 | f.IsWin98OrLater << 2 | f.IsWinME << 3 |
            f.IsWin2000 << 4 | f.IsWinXP << 5 | f.IsWinNTAfterXP << 7;
 }
+
+inline constexpr const char* kCompatProbeSwitch = "--check-older-windows";
+inline constexpr int kCompatProbePassed = 64;
+
+// Calls the functions whose import slots src/compat fills, through those
+// slots: kCompatProbePassed when every answer is right, otherwise 64 plus the
+// bits of the calls that went wrong.
+int CompatProbe();
