@@ -50,7 +50,9 @@ HANDLE CreateFileUtf8(const std::string& name, DWORD access, DWORD share, DWORD 
     if (!IsWindows95Family())
         if (const auto real = FromKernel32<Fn>("CreateFileW"))
             return real(Wide(name).c_str(), access, share, nullptr, creation, flags, nullptr);
-    return CreateFileA(Utf8ToAnsi(name).c_str(), access, share, nullptr, creation, flags, nullptr);
+    // The 95 family refuses FILE_SHARE_DELETE as an invalid parameter.
+    return CreateFileA(Utf8ToAnsi(name).c_str(), access, share & ~FILE_SHARE_DELETE, nullptr,
+                       creation, flags, nullptr);
 }
 
 DWORD GetFileAttributesUtf8(const std::string& name) {

@@ -13,6 +13,7 @@ namespace tool {
 // True on Windows 95, 98 and ME.
 bool IsWindows95Family();
 
+// FILE_SHARE_DELETE is left out on the 95 family, which knows no such sharing.
 HANDLE CreateFileUtf8(const std::string& name, DWORD access, DWORD share, DWORD creation,
                       DWORD flags);
 DWORD GetFileAttributesUtf8(const std::string& name);
