@@ -11,9 +11,9 @@ APP = pathlib.Path(__file__).resolve().parent.parent / "src" / "app"
 
 
 def load_script():
-    spec = importlib.util.spec_from_file_location("make_icon", APP / "make_icon.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("make_icon", APP / "make_icon.py")
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
