@@ -111,6 +111,18 @@ TEST_F(GoTest, WritesTheScriptOfTheWindowAndStartsIt) {
     EXPECT_TRUE(go.JobRunning());
 }
 
+// Run once more by ctest under a locale whose ANSI code page is not 1252,
+// which OMBREL_ANSI_CODE_PAGE then names.
+TEST_F(GoTest, TheCodePageLineNamesTheSystemsAnsiCodePage) {
+    char expected[16] = "1252";
+    GetEnvironmentVariableA("OMBREL_ANSI_CODE_PAGE", expected, sizeof expected);
+    ASSERT_EQ(std::to_string(GetACP()), expected);
+    go.Run(window);
+    const std::string text = ReadFileBytes(GoBat());
+    EXPECT_EQ(text.substr(0, text.find("\r\nC:")),
+              "@echo off\r\nchcp " + std::string(expected) + " >nul");
+}
+
 TEST_F(GoTest, RefusalsWarnAndWriteNothing) {
     struct Case {
         const char* what;
