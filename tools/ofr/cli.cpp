@@ -46,6 +46,7 @@ enum class Operation { Convert, Info, Check, Verify, Repair, Speed };
 struct Options {
     Operation Op = Operation::Convert;
     int Preset = ofr::kDefaultPreset;
+    int Threads = 0;
     std::optional<std::string> Output;
     bool Overwrite = false;
     bool Silent = false;
@@ -154,6 +155,18 @@ std::optional<Options> Parse(const std::vector<std::string>& args) {
                 return std::nullopt;
             }
             o.Preset = (*v)[0] - '0';
+        } else if (a == "--threads") {
+            const std::string* v = value();
+            if (!v)
+                return std::nullopt;
+            const bool digits = !v->empty() && v->size() <= 2 &&
+                                v->find_first_not_of("0123456789") == std::string::npos;
+            const int n = digits ? std::stoi(*v) : 0;
+            if (n < 1 || n > 64) {
+                Error("--threads takes a number from 1 to 64, not " + Quoted(*v));
+                return std::nullopt;
+            }
+            o.Threads = n;
         } else if (a.size() > 1 && a[0] == '-') {
             Error("unknown option " + a + " (see ofr --help)");
             return std::nullopt;
@@ -293,6 +306,8 @@ class Job {
             Print(Stream::Out, text + "\n");
     }
 
+    ofr::EncodeOptions Encoding() const { return {o_.Preset, o_.Threads}; }
+
     std::string SpeedText(double seconds) const {
         return seconds > 0 ? Format("%.1fx real time", audioSeconds_ / seconds) : "-";
     }
@@ -343,8 +358,8 @@ class Job {
         ProgressLine progress(!o_.Silent, audioSeconds_);
         const auto start = Clock::now();
         const ofr::Result r = kind_ == Kind::Wav
-                                  ? ofr::Encode(*in_, sink, {o_.Preset}, progress.Fn())
-                                  : ofr::Decode(*in_, sink, progress.Fn());
+                                  ? ofr::Encode(*in_, sink, Encoding(), progress.Fn())
+                                  : ofr::Decode(*in_, sink, progress.Fn(), nullptr, o_.Threads);
         const double seconds = Seconds(start);
         progress.Clear();
         if (!r.Ok())
@@ -358,7 +373,7 @@ class Job {
         ofr::NullWriter sink;
         ProgressLine progress(!o_.Silent, audioSeconds_);
         const auto start = Clock::now();
-        const ofr::Result r = ofr::Decode(*in_, sink, progress.Fn());
+        const ofr::Result r = ofr::Decode(*in_, sink, progress.Fn(), nullptr, o_.Threads);
         progress.Clear();
         if (!r.Ok())
             return Fail(r);
@@ -430,7 +445,7 @@ class Job {
             const auto start = Clock::now();
             if (kind_ == Kind::Wav) {
                 ofr::EncodeStats stats;
-                const ofr::Result r = ofr::Encode(*in_, out, {o_.Preset}, progress.Fn(), &stats);
+                const ofr::Result r = ofr::Encode(*in_, out, Encoding(), progress.Fn(), &stats);
                 if (!r.Ok())
                     return r.Code == ofr::Status::WriteFailed
                                ? Fail(Quoted(target) + " cannot be written (is the disk full?)")
@@ -445,7 +460,7 @@ class Job {
                     if (!back)
                         return Fail("cannot read back " + Quoted(temp) + ": " + reason);
                     ofr::NullWriter sink;
-                    const ofr::Result v = ofr::Decode(*back, sink);
+                    const ofr::Result v = ofr::Decode(*back, sink, {}, nullptr, o_.Threads);
                     if (!v.Ok())
                         return Fail("verifying " + Quoted(target) + " failed: " + v.Text());
                     verified = ", verified";
@@ -457,7 +472,7 @@ class Job {
                 return int(kExitOk);
             }
             ofr::StreamInfo info;
-            const ofr::Result r = ofr::Decode(*in_, out, progress.Fn(), &info);
+            const ofr::Result r = ofr::Decode(*in_, out, progress.Fn(), &info, o_.Threads);
             if (!r.Ok())
                 return r.Code == ofr::Status::WriteFailed
                            ? Fail(Quoted(target) + " cannot be written (is the disk full?)")
