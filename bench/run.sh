@@ -37,7 +37,12 @@ bench() {
     for f in "${wavs[@]}"; do
         rm -f "$work/x.$ext"
         mem=$(IN="$f" OUT="$work/x.$ext" /usr/bin/time -f %M bash -c "$encode" 2>&1 >/dev/null |
-            tail -1) || echo "  $name: $(basename "$f") failed to encode"
+            tail -1) || true
+        if [ ! -s "$work/x.$ext" ] || ! [[ $mem =~ ^[0-9]+$ ]]; then
+            echo "  $name: $(basename "$f") failed to encode; counted at its WAV size"
+            cp "$f" "$work/x.$ext"
+            mem=0
+        fi
         ((mem > peak)) && peak=$mem
         packed=$((packed + $(stat -c %s "$work/x.$ext")))
         cp "$work/x.$ext" "$work/$(basename "$f").$ext"
@@ -48,8 +53,8 @@ bench() {
     for f in "${wavs[@]}"; do
         rm -f "$work/y.wav"
         mem=$(IN="$work/$(basename "$f").$ext" OUT="$work/y.wav" /usr/bin/time -f %M \
-            bash -c "$decode" 2>&1 >/dev/null | tail -1) ||
-            echo "  $name: $(basename "$f") failed to decode"
+            bash -c "$decode" 2>&1 >/dev/null | tail -1) || true
+        [[ $mem =~ ^[0-9]+$ ]] || { echo "  $name: $(basename "$f") failed to decode"; mem=0; }
         ((mem > peak)) && peak=$mem
         cmp -s "$f" "$work/y.wav" ||
             echo "  $name: $(basename "$f") is not restored byte for byte (chunks dropped?)"

@@ -13,17 +13,19 @@ namespace ofr_cli {
 
 namespace {
 
-constexpr const char* kVersion = "1.0.0";
+constexpr const char* kVersion = "1.1.0";
 
 constexpr const char* kHelp =
     "ofr %s - lossless compression of WAV audio files\n"
-    "\n"
     "Usage: ofr [options] FILE...\n"
-    "  A WAV file is compressed to .ofr; an .ofr file is restored to the\n"
-    "  original WAV file, identical to the byte. The result goes beside the\n"
-    "  source, with the other extension, unless --output names it.\n"
+    "  A WAV file is compressed to .ofr, an .ofr file restored to the original\n"
+    "  WAV file, identical to the byte: beside the source, or to --output.\n"
     "\n"
-    "  --preset N     0 (fastest) to 4 (smallest); the default is 2\n"
+    "  --preset N     0 to 4; size of music, and speed on one core of a PC:\n"
+    "                 0 52.5%% of WAV 200x real time  1 46.4%% 75x  2 45.2%% 65x\n"
+    "                 3 44.9%% 47x    4 44.9%% 44x    (2 is the default; decoding\n"
+    "                 takes as long, except 0 which decodes faster still)\n"
+    "  --threads N    cores to use, all by default; the result is the same\n"
     "  --output FILE  write the result to FILE (one source only)\n"
     "  --overwrite    replace an existing output file\n"
     "  --silent       print errors only\n"
@@ -34,9 +36,7 @@ constexpr const char* kHelp =
     "  --repair       decode a damaged .ofr file to NAME.repaired.wav,\n"
     "                 replacing what cannot be read with silence\n"
     "  --speed        measure the speed in times real time; writes nothing\n"
-    "  --version      show the version\n"
-    "  --help         show this page\n"
-    "\n"
+    "  --version      show the version (--help: this page)\n"
     "Exit status: 0 done, 1 error, 2 repaired with parts silenced.\n"
     "An existing file is never replaced without --overwrite, and results are\n"
     "written to a temporary file that takes its place only when complete.\n";
