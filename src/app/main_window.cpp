@@ -1,6 +1,9 @@
 #include "app/main_window.h"
 
+#include "files/file_drop.h"
 #include "files/file_list.h"
+#include "files/folder_browser.h"
+#include "files/open_dialog.h"
 #include "jobs/program_folder.h"
 #include "settings/preset_store.h"
 
@@ -99,6 +102,10 @@ void MainWindow::WireEvents() {
     auto& list = form_.Get<ui::ListView>("lvMp3");
     auto& presets = form_.Get<ui::ComboBox>("cmbPreset");
     list.OnKeyUp = [&list](int key, int) { FileListKeyUp(list, key); };
+    list.OnDropFiles = [&list](HDROP drop) { DropFiles(list, DroppedPaths(drop)); };
+    form_.Get<ui::CommandButton>("cmdAdd").OnClick = [this, &list] {
+        AddFilesFromDialog(list, form_.Handle());
+    };
     form_.Get<ui::CommandButton>("cmdRmv").OnClick = [&list] { RemoveSelectedFiles(list); };
     form_.Get<ui::CommandButton>("cmdClear").OnClick = [&list] { ClearFileList(list); };
     form_.Get<ui::CommandButton>("cmdGo").OnClick = [this] { go_.Run(*this); };
@@ -109,8 +116,10 @@ void MainWindow::WireEvents() {
     form_.Get<ui::CommandButton>("cmd_AddPreset").OnClick = [&presets] { AddPreset(presets); };
     form_.Get<ui::CommandButton>("cmd_RmvPreset").OnClick = [&presets] { RemovePreset(presets); };
     form_.Get<ui::CheckBox>("chkOutput").OnClick = [this] { OutputSwitch(); };
-    // Add Files, Tag Conf., "..." and "?" are wired by the open-files dialog,
-    // the tag window, the folder browser and the About window.
+    form_.Get<ui::CommandButton>("Command1").OnClick = [this] {
+        ChooseOutputFolder(form_.Get<ui::TextBox>("txtPath"), form_.Handle());
+    };
+    // Tag Conf. and "?" are wired by the tag window and the About window.
 }
 
 void MainWindow::Load() {
@@ -195,8 +204,7 @@ void MainWindow::Resize() {
 
 void MainWindow::AddFiles(const std::vector<FileEntry>& entries) {
     auto& list = form_.Get<ui::ListView>("lvMp3");
-    for (const FileEntry& entry : entries)
-        AddFileEntry(list, entry);
+    AddFileEntries(list, entries);
     AutoSizeLastColumn(list);
 }
 

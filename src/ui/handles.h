@@ -1,7 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <utility>
 
 #include <windows.h>
+
+#include <objbase.h>
 
 namespace ui {
 
@@ -65,5 +68,40 @@ class Icon {
   private:
     HICON h_ = nullptr;
 };
+
+// An owned handle of any other kind, released by Release when it goes. Empty
+// is the value that means no handle (nullptr, or -1 for INVALID_HANDLE_VALUE).
+template <class H, auto Release, std::intptr_t Empty = 0> class Owned {
+  public:
+    Owned() = default;
+    explicit Owned(H h) : h_(h) {}
+    Owned(Owned&& other) noexcept : h_(std::exchange(other.h_, None())) {}
+    Owned& operator=(Owned&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            h_ = std::exchange(other.h_, None());
+        }
+        return *this;
+    }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    ~Owned() { Reset(); }
+
+    H Get() const { return h_; } // borrowed: still owned here
+    explicit operator bool() const { return h_ != None(); }
+    void Reset(H h = None()) {
+        if (h_ != None())
+            Release(h_);
+        h_ = h;
+    }
+
+  private:
+    static H None() { return reinterpret_cast<H>(Empty); }
+    H h_ = None();
+};
+
+using FindHandle = Owned<HANDLE, FindClose, -1>;                 // FindFirstFileA's search
+using HookHandle = Owned<HHOOK, UnhookWindowsHookEx>;            // SetWindowsHookExA's hook
+template <class T> using ShellMemory = Owned<T*, CoTaskMemFree>; // from the shell's allocator
 
 } // namespace ui

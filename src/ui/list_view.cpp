@@ -1,6 +1,7 @@
 #include "ui/list_view.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <charconv>
 
@@ -41,6 +42,7 @@ ListView::ListView(Form& form, const ControlRow& row, HWND parent, int id)
     column.pszText = header.data();
     column.cx = TwipsToPixelsX(1440);
     SendMessageA(Handle(), LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+    DragAcceptFiles(Handle(), TRUE);
 }
 
 int ListView::Count() const {
@@ -205,12 +207,20 @@ bool ListView::SetProperty(const std::string& name, const PropertyValue& value) 
     return Control::SetProperty(name, value);
 }
 
-bool ListView::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT&) {
+bool ListView::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
     if ((message == WM_KEYUP || message == WM_SYSKEYUP) && OnKeyUp) {
         const int shift = ((GetKeyState(VK_SHIFT) & 0x8000) ? 1 : 0) |
                           ((GetKeyState(VK_CONTROL) & 0x8000) ? 2 : 0) |
                           ((GetKeyState(VK_MENU) & 0x8000) ? 4 : 0);
         OnKeyUp(static_cast<int>(wParam), shift);
+    }
+    if (message == WM_DROPFILES) {
+        const HDROP drop = reinterpret_cast<HDROP>(wParam);
+        if (OnDropFiles)
+            OnDropFiles(drop);
+        DragFinish(drop);
+        result = 0;
+        return true;
     }
     return false;
 }

@@ -37,6 +37,9 @@ class ListView : public Control {
     // A key released while the list has the focus: key code and the shift
     // state (1 shift, 2 control, 4 alt).
     std::function<void(int key, int shift)> OnKeyUp;
+    // Files and folders dropped from the shell. The drop is borrowed: the list
+    // ends it when the handler returns.
+    std::function<void(HDROP drop)> OnDropFiles;
 
   protected:
     std::optional<PropertyValue> GetProperty(const std::string& name) const override;
