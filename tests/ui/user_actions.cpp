@@ -15,6 +15,8 @@ constexpr DWORD kPatience = 20000; // ms
 constexpr DWORD kPoll = 10;        // ms
 
 DWORD testThread = 0;
+std::atomic<bool> openReturned{false};
+std::optional<RECT> firstMove;
 
 template <class Done> bool WaitFor(Done done) {
     for (DWORD waited = 0; waited < kPatience; waited += kPoll) {
@@ -65,19 +67,19 @@ void DropPaths(HWND window, const std::vector<std::string>& paths) {
 
 void WithUser(const std::function<void()>& open, const std::function<void()>& steps) {
     testThread = GetCurrentThreadId();
-    std::atomic<bool> opened{false};
+    openReturned = false;
     std::thread user([&] {
         steps();
         // Whatever the steps left open goes once open has had time to return.
-        WaitFor([&] { return opened.load(); });
-        for (int round = 0; round < 10 && !opened; ++round) {
+        WaitFor([] { return openReturned.load(); });
+        for (int round = 0; round < 10 && !openReturned; ++round) {
             for (HWND dialog : DialogsOf(testThread))
                 PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
             Sleep(500);
         }
     });
     open();
-    opened = true;
+    openReturned = true;
     user.join();
 }
 
@@ -90,7 +92,7 @@ HWND WaitForDialog(HWND owner) {
                 return true;
             }
         }
-        return false;
+        return openReturned.load();
     });
     return found;
 }
@@ -131,6 +133,36 @@ std::string DialogFolder(HWND dialog) {
     char folder[MAX_PATH] = {};
     SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
     return folder;
+}
+
+namespace {
+
+LRESULT CALLBACK WatchMoves(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_WINDOWPOSCHANGED && !firstMove &&
+        IsDialog(call->hwnd)) {
+        const auto* place = reinterpret_cast<const WINDOWPOS*>(call->lParam);
+        RECT now;
+        if ((place->flags & (SWP_NOSIZE | SWP_NOMOVE)) == SWP_NOSIZE &&
+            GetWindowRect(call->hwnd, &now))
+            firstMove = now;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
+DialogMoveWatch::DialogMoveWatch()
+    : hook_(SetWindowsHookExA(WH_CALLWNDPROC, WatchMoves, nullptr, GetCurrentThreadId())) {
+    firstMove.reset();
+}
+
+DialogMoveWatch::~DialogMoveWatch() {
+    UnhookWindowsHookEx(hook_);
+}
+
+std::optional<RECT> DialogMoveWatch::FirstMove() const {
+    return firstMove;
 }
 
 bool GoToFolder(HWND dialog, const std::string& folder) {

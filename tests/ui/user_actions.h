@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ void DropPaths(HWND window, const std::vector<std::string>& paths);
 void WithUser(const std::function<void()>& open, const std::function<void()>& steps);
 
 // Waits for a visible dialog window (class "#32770") of the test's thread
-// owned by the given window; nullptr when none appears within 20 seconds.
+// owned by the given window; nullptr when the call that WithUser runs has
+// returned first, or none appears within 20 seconds.
 HWND WaitForDialog(HWND owner);
 
 // Waits until the window has gone; false when it is still there after 20 s.
@@ -35,6 +37,21 @@ void PutText(HWND window, const std::string& text);
 // The open-files dialog's file name box, and the folder that it shows.
 HWND FileNameBox(HWND dialog);
 std::string DialogFolder(HWND dialog);
+
+// Watches, while it lives, where dialog windows of this thread are moved to
+// with their size kept, and remembers the first such place, with the size the
+// dialog had then.
+class DialogMoveWatch {
+  public:
+    DialogMoveWatch();
+    DialogMoveWatch(const DialogMoveWatch&) = delete;
+    DialogMoveWatch& operator=(const DialogMoveWatch&) = delete;
+    ~DialogMoveWatch();
+    std::optional<RECT> FirstMove() const;
+
+  private:
+    HHOOK hook_;
+};
 
 // Goes to a folder in the open-files dialog: its path typed and confirmed.
 // False when the dialog does not show it within 20 seconds.

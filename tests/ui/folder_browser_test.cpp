@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "files/folder_browser.h"
+#include "test_folder.h"
+#include "ui/handles.h"
+#include "user_actions.h"
+
+namespace {
+
+// The shell's item for a file-system path.
+ui::ShellMemory<ITEMIDLIST> ItemOf(const std::string& path) {
+    IShellFolder* desktop = nullptr;
+    ITEMIDLIST* item = nullptr;
+    if (SUCCEEDED(SHGetDesktopFolder(&desktop))) {
+        std::wstring wide(path.begin(), path.end());
+        desktop->ParseDisplayName(nullptr, nullptr, wide.data(), nullptr, &item, nullptr);
+        desktop->Release();
+    }
+    return ui::ShellMemory<ITEMIDLIST>(item);
+}
+
+ui::ShellMemory<ITEMIDLIST> SpecialItem(int folder) {
+    ITEMIDLIST* item = nullptr;
+    SHGetSpecialFolderLocation(nullptr, folder, &item);
+    return ui::ShellMemory<ITEMIDLIST>(item);
+}
+
+TEST(FolderPathOf, EndsAFolderWithOneBackslash) {
+    CoInitialize(nullptr);
+    const TestFolder folder("browse");
+    struct Case {
+        const char* what;
+        ui::ShellMemory<ITEMIDLIST> item;
+        std::string path;
+    } cases[] = {
+        {"a folder", ItemOf(folder.Path()), folder.Path() + "\\"},
+        {"a drive root keeps its single backslash", ItemOf("C:\\"), "C:\\"},
+        {"a place without a file-system path", SpecialItem(CSIDL_DRIVES), ""},
+        {"no item", ui::ShellMemory<ITEMIDLIST>(), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FolderPathOf(c.item.Get()), c.path) << c.what;
+    CoUninitialize();
+}
+
+class BrowseTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        GoServices services;
+        services.ShowWarning = [this](const std::string& text) { warnings_.push_back(text); };
+        window_ = std::make_unique<MainWindow>(program_.Path(), services);
+        window_->Show();
+        SendMessageA(window_->Form().Find("chkOutput")->Handle(), BM_CLICK, 0, 0);
+    }
+    void TearDown() override {
+        SendMessageA(window_->Form().Handle(), WM_CLOSE, 0, 0);
+        window_.reset();
+        EXPECT_TRUE(warnings_.empty());
+    }
+
+    TestFolder program_{"browse"};
+    TestFolder out_{"out"};
+    std::vector<std::string> warnings_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+// "..." through the real browser: a folder picked there and confirmed with
+// Enter replaces the output folder; Esc leaves it as it was.
+TEST_F(BrowseTest, ThePickedFolderReplacesTheOutputFolder) {
+    struct Case {
+        const char* what;
+        std::string before;
+        std::string pick; // empty: Esc
+        std::string after;
+    } cases[] = {
+        {"a folder", "D:\\old", out_.Path(), out_.Path() + "\\"},
+        {"a drive root", "D:\\old", "C:\\", "C:\\"},
+        {"cancelled", "D:\\old", "", "D:\\old"},
+        {"cancelled with an empty box", "", "", ""},
+    };
+    const HWND main = window_->Form().Handle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window_->SetOutputText(c.before);
+        std::string caption, title;
+        WithUser([&] { SendMessageA(window_->Form().Find("Command1")->Handle(), BM_CLICK, 0, 0); },
+                 [&] {
+                     const HWND dialog = WaitForDialog(main);
+                     if (!dialog)
+                         return;
+                     caption = WindowText(dialog);
+                     for (HWND child = nullptr;
+                          (child = FindWindowExA(dialog, child, "Static", nullptr)) != nullptr;) {
+                         if (!WindowText(child).empty())
+                             title = WindowText(child);
+                     }
+                     const HWND tree = FindWindowExA(dialog, nullptr, "SysTreeView32", nullptr);
+                     if (!c.pick.empty())
+                         SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE,
+                                      reinterpret_cast<LPARAM>(c.pick.c_str()));
+                     PressKey(tree, c.pick.empty() ? VK_ESCAPE : VK_RETURN);
+                     WaitUntilGone(dialog);
+                 });
+        EXPECT_FALSE(caption.empty()) << "the browser was shown";
+        EXPECT_EQ(title, "Select an output directory");
+        EXPECT_EQ(window_->OutputText(), c.after);
+    }
+}
+
+} // namespace
