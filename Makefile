@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # Both install what is missing first (scripts/setup).
 
-.PHONY: all build run test bench clean
+.PHONY: all build run test bench bench-ui clean
 
 all: build
 
@@ -22,6 +22,11 @@ bench:
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j 8 --target ofr
 	bench/run.sh build/bench/tools/ofr/ofr
+
+# How long the file list takes to fill under Wine: a large folder dropped, a
+# long Add Files.
+bench-ui: build
+	@scripts/bench-ui
 
 clean:
 	rm -rf build

@@ -34,17 +34,14 @@ class RedrawHold {
 } // namespace
 
 void AddFileEntry(ui::ListView& list, const FileEntry& entry) {
-    if (const int row = list.Add(entry.Name))
-        list.SetTag(row, entry.Folder);
+    list.Add(entry.Name, entry.Folder);
 }
 
 bool AddFileEntries(ui::ListView& list, const std::vector<FileEntry>& entries) {
     const RedrawHold hold(list.Handle());
     for (const FileEntry& entry : entries) {
-        const int row = list.Add(entry.Name);
-        if (!row)
+        if (!list.Add(entry.Name, entry.Folder))
             return false;
-        list.SetTag(row, entry.Folder);
     }
     return true;
 }

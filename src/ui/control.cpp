@@ -284,9 +284,13 @@ bool Control::CreateWindowFor(const char* className, DWORD style, DWORD exStyle,
     return true;
 }
 
+// The property tells our controls from other windows; the subclass, which
+// only ours have, finds its control in the user data, as a property costs a
+// call to the server under Wine on every message.
 void Control::Attach(HWND hwnd) {
     hwnd_ = hwnd;
     SetPropA(hwnd, kControlProperty, this);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     original_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
 }
@@ -300,12 +304,13 @@ void Control::SetCursor(HCURSOR cursor) {
 }
 
 LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = static_cast<Control*>(GetPropA(hwnd, kControlProperty));
+    auto* self = reinterpret_cast<Control*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (!self)
         return DefWindowProcA(hwnd, message, wParam, lParam);
     const WNDPROC original = self->original_;
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
         RemovePropA(hwnd, kControlProperty);
         self->hwnd_ = nullptr;
         return CallWindowProcA(original, hwnd, message, wParam, lParam);

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <charconv>
+#include <climits>
 
 #include "ui/twips.h"
 
@@ -49,19 +50,22 @@ int ListView::Count() const {
     return Handle() ? static_cast<int>(SendMessageA(Handle(), LVM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
-int ListView::Add(const std::string& text) {
+// Each message to the list costs a trip through the control's window
+// procedure (under Wine a call to the server, to find the control): adding
+// thousands of rows takes one message each.
+int ListView::Add(const std::string& text, const std::string& tag) {
     if (!Handle())
         return 0;
     std::string copy = text;
     LVITEMA item{};
     item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = Count();
+    item.iItem = INT_MAX; // after the last row
     item.pszText = copy.data();
     item.lParam = nextKey_;
     const LRESULT at = SendMessageA(Handle(), LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
     if (at < 0)
         return 0;
-    tags_[nextKey_++];
+    tags_[nextKey_++] = tag;
     return static_cast<int>(at) + 1;
 }
 

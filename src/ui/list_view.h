@@ -17,8 +17,9 @@ class ListView : public Control {
     const char* TypeName() const override { return "ListView"; }
 
     int Count() const;
-    // Appends a row after the last one; its number, or 0 when it failed.
-    int Add(const std::string& text);
+    // Appends a row after the last one, with its tag; its number, or 0 when
+    // it failed.
+    int Add(const std::string& text, const std::string& tag = {});
     std::string Text(int row) const;
     std::string Tag(int row) const;
     bool SetTag(int row, const std::string& tag);
