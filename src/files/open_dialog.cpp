@@ -23,11 +23,12 @@ constexpr DWORD kFlags = OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_CREATEPRO
                          OFN_NODEREFERENCELINKS | OFN_LONGNAMES;
 static_assert(kFlags == 3678724);
 
-// A selection of a few hundred long names is far longer than one path: the
-// file buffer starts at 64 KiB and doubles, up to 16 MiB, while a selection
-// does not fit. Windows then fails with FNERR_BUFFERTOOSMALL and Wine cuts
-// the answer short; the size that Windows puts into the buffer's first two
-// bytes cannot exceed 65535, so it never asks for more than doubling gives.
+// A selection of a few hundred long names is far longer than one path. The
+// file buffer starts at 64 KiB; while a selection does not fit, it doubles, up
+// to 16 MiB, and the dialog opens again. Windows then fails with
+// FNERR_BUFFERTOOSMALL; Wine answers with the selection cut short, without
+// its end. The size that Windows asks for in the buffer's first two bytes is
+// at most 65535, never more than doubling gives.
 constexpr std::size_t kFirstFileBuffer = 64 * 1024;
 constexpr std::size_t kLargestFileBuffer = 16 * 1024 * 1024;
 constexpr std::size_t kTitleBuffer = 2048;

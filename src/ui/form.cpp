@@ -524,7 +524,8 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_NOTIFY: {
-        // Found by its number first: a list view sends one per row added.
+        // Found by its number first, without the window property (under Wine
+        // a call to the server): a list view sends one for each row added.
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         const auto at = static_cast<std::size_t>(header->idFrom - kFirstControlId);
         Control* control = header->idFrom >= kFirstControlId && at < controls_.size() &&

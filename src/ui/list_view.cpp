@@ -50,9 +50,8 @@ int ListView::Count() const {
     return Handle() ? static_cast<int>(SendMessageA(Handle(), LVM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
-// Each message to the list costs a trip through the control's window
-// procedure (under Wine a call to the server, to find the control): adding
-// thousands of rows takes one message each.
+// One message for each row, so that a batch of thousands stays quick: the row
+// goes after the last one without asking for the count and takes its tag at once.
 int ListView::Add(const std::string& text, const std::string& tag) {
     if (!Handle())
         return 0;

@@ -56,13 +56,15 @@ std::string Quoted(const std::vector<std::string>& names) {
     return text;
 }
 
-std::vector<std::string> LongNames(int count) {
+// Names of the given length, the number first so that their order shows.
+std::vector<std::string> LongNames(int count, std::size_t length) {
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i) {
-        char name[96];
-        std::snprintf(name, sizeof name,
-                      "%04d a rather long name of a track in a long selection.wav", i);
-        names.push_back(name);
+        char number[8];
+        std::snprintf(number, sizeof number, "%04d ", i);
+        std::string name = number;
+        name.resize(length - 4, 'n');
+        names.push_back(name + ".wav");
     }
     return names;
 }
@@ -237,7 +239,7 @@ TEST_F(AddFilesTest, CancelAddsNothing) {
 
 // Far more than 2,048 characters: every name comes back, in order.
 TEST_F(AddFilesTest, ALongSelectionComesBackWhole) {
-    const std::vector<std::string> names = LongNames(300);
+    const std::vector<std::string> names = LongNames(300, 56);
     for (const std::string& name : names)
         WriteFileBytes(music_ / name, "");
     const std::string typed = Quoted(names);
@@ -255,7 +257,7 @@ TEST_F(AddFilesTest, ALongSelectionComesBackWhole) {
 // A selection longer than the dialog's first buffer: the dialog opens again
 // with a larger one, and what the user picks then comes back whole.
 TEST_F(AddFilesTest, ASelectionLongerThanTheBufferOpensTheDialogAgain) {
-    const std::vector<std::string> names = LongNames(1300);
+    const std::vector<std::string> names = LongNames(340, 200);
     for (const std::string& name : names)
         WriteFileBytes(music_ / name, "");
     const std::string typed = Quoted(names);
