@@ -36,9 +36,9 @@ std::string Name(int i) {
 }
 
 std::unique_ptr<MainWindow> OpenWindow(const TestFolder& program) {
-    GoServices services;
-    services.ShowWarning = [](const std::string& text) {
-        std::fprintf(stderr, "warning: %s\n", text.c_str());
+    AppServices services;
+    services.ShowMessage = [](const std::string& text, UINT) {
+        std::fprintf(stderr, "message: %s\n", text.c_str());
     };
     auto window = std::make_unique<MainWindow>(program.Path(), services);
     window->Show();

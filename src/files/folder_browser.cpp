@@ -1,7 +1,7 @@
 #include "files/folder_browser.h"
 
 #include "files/path_text.h"
-#include "ui/handles.h"
+#include "base/handles.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ std::string BrowseForFolder(HWND owner, const std::string& title) {
     info.hwndOwner = owner;
     info.lpszTitle = title.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS;
-    const ui::ShellMemory<ITEMIDLIST> chosen(SHBrowseForFolderA(&info));
+    const ShellMemory<ITEMIDLIST> chosen(SHBrowseForFolderA(&info));
     return FolderPathOf(chosen.Get());
 }
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "files/path_exists.h"
-#include "ui/handles.h"
+#include "base/handles.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ std::vector<std::string> ScanFolder(const std::string& folder, const std::string
     if (PathExists(std::nullopt, prefix)) {
         for (const std::string& pattern : SplitAtSemicolons(patterns)) {
             WIN32_FIND_DATAA entry;
-            const ui::FindHandle search(FindFirstFileA((prefix + pattern).c_str(), &entry));
+            const FindHandle search(FindFirstFileA((prefix + pattern).c_str(), &entry));
             if (!search)
                 continue;
             do {

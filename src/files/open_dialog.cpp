@@ -8,7 +8,7 @@
 
 #include "files/file_list.h"
 #include "files/path_text.h"
-#include "ui/handles.h"
+#include "base/handles.h"
 
 using namespace std::string_literals;
 
@@ -39,7 +39,7 @@ struct DialogState {
     OPENFILENAMEA Record{};
     std::string Filter;
     HWND Owner = nullptr; // borrowed
-    ui::HookHandle Hook;
+    HookHandle Hook;
 };
 
 DialogState& State() {

@@ -21,8 +21,8 @@ using Entries = std::vector<std::pair<std::string, std::string>>; // name, folde
 class FileDropTest : public testing::Test {
   protected:
     void SetUp() override {
-        GoServices services;
-        services.ShowWarning = [this](const std::string& text) { warnings_.push_back(text); };
+        AppServices services;
+        services.ShowMessage = [this](const std::string& text, UINT) { messages_.push_back(text); };
         window_ = std::make_unique<MainWindow>(program_.Path(), services);
         window_->Show();
         list_ = &window_->Form().Get<ui::ListView>("lvMp3");
@@ -40,7 +40,7 @@ class FileDropTest : public testing::Test {
     void TearDown() override {
         SendMessageA(window_->Form().Handle(), WM_CLOSE, 0, 0);
         window_.reset();
-        EXPECT_TRUE(warnings_.empty());
+        EXPECT_TRUE(messages_.empty());
     }
 
     Entries Rows() const {
@@ -53,7 +53,7 @@ class FileDropTest : public testing::Test {
 
     TestFolder program_{"drop"};
     TestFolder files_{"dropped"};
-    std::vector<std::string> warnings_;
+    std::vector<std::string> messages_;
     std::unique_ptr<MainWindow> window_;
     ui::ListView* list_ = nullptr;
 };

@@ -11,13 +11,13 @@
 #include "app/main_window.h"
 #include "files/folder_browser.h"
 #include "test_folder.h"
-#include "ui/handles.h"
+#include "base/handles.h"
 #include "user_actions.h"
 
 namespace {
 
 // The shell's item for a file-system path.
-ui::ShellMemory<ITEMIDLIST> ItemOf(const std::string& path) {
+ShellMemory<ITEMIDLIST> ItemOf(const std::string& path) {
     IShellFolder* desktop = nullptr;
     ITEMIDLIST* item = nullptr;
     if (SUCCEEDED(SHGetDesktopFolder(&desktop))) {
@@ -25,13 +25,13 @@ ui::ShellMemory<ITEMIDLIST> ItemOf(const std::string& path) {
         desktop->ParseDisplayName(nullptr, nullptr, wide.data(), nullptr, &item, nullptr);
         desktop->Release();
     }
-    return ui::ShellMemory<ITEMIDLIST>(item);
+    return ShellMemory<ITEMIDLIST>(item);
 }
 
-ui::ShellMemory<ITEMIDLIST> SpecialItem(int folder) {
+ShellMemory<ITEMIDLIST> SpecialItem(int folder) {
     ITEMIDLIST* item = nullptr;
     SHGetSpecialFolderLocation(nullptr, folder, &item);
-    return ui::ShellMemory<ITEMIDLIST>(item);
+    return ShellMemory<ITEMIDLIST>(item);
 }
 
 TEST(FolderPathOf, EndsAFolderWithOneBackslash) {
@@ -39,13 +39,13 @@ TEST(FolderPathOf, EndsAFolderWithOneBackslash) {
     const TestFolder folder("browse");
     struct Case {
         const char* what;
-        ui::ShellMemory<ITEMIDLIST> item;
+        ShellMemory<ITEMIDLIST> item;
         std::string path;
     } cases[] = {
         {"a folder", ItemOf(folder.Path()), folder.Path() + "\\"},
         {"a drive root keeps its single backslash", ItemOf("C:\\"), "C:\\"},
         {"a place without a file-system path", SpecialItem(CSIDL_DRIVES), ""},
-        {"no item", ui::ShellMemory<ITEMIDLIST>(), ""},
+        {"no item", ShellMemory<ITEMIDLIST>(), ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FolderPathOf(c.item.Get()), c.path) << c.what;
@@ -55,8 +55,8 @@ TEST(FolderPathOf, EndsAFolderWithOneBackslash) {
 class BrowseTest : public testing::Test {
   protected:
     void SetUp() override {
-        GoServices services;
-        services.ShowWarning = [this](const std::string& text) { warnings_.push_back(text); };
+        AppServices services;
+        services.ShowMessage = [this](const std::string& text, UINT) { messages_.push_back(text); };
         window_ = std::make_unique<MainWindow>(program_.Path(), services);
         window_->Show();
         SendMessageA(window_->Form().Find("chkOutput")->Handle(), BM_CLICK, 0, 0);
@@ -64,12 +64,12 @@ class BrowseTest : public testing::Test {
     void TearDown() override {
         SendMessageA(window_->Form().Handle(), WM_CLOSE, 0, 0);
         window_.reset();
-        EXPECT_TRUE(warnings_.empty());
+        EXPECT_TRUE(messages_.empty());
     }
 
     TestFolder program_{"browse"};
     TestFolder out_{"out"};
-    std::vector<std::string> warnings_;
+    std::vector<std::string> messages_;
     std::unique_ptr<MainWindow> window_;
 };
 

@@ -72,8 +72,8 @@ std::vector<std::string> LongNames(int count, std::size_t length) {
 class AddFilesTest : public testing::Test {
   protected:
     void SetUp() override {
-        GoServices services;
-        services.ShowWarning = [this](const std::string& text) { warnings_.push_back(text); };
+        AppServices services;
+        services.ShowMessage = [this](const std::string& text, UINT) { messages_.push_back(text); };
         window_ = std::make_unique<MainWindow>(program_.Path(), services);
         window_->Show();
         list_ = &window_->Form().Get<ui::ListView>("lvMp3");
@@ -83,7 +83,7 @@ class AddFilesTest : public testing::Test {
         window_.reset();
         // The dialog leaves the process in the folder last shown.
         SetCurrentDirectoryA(TestProgramFolder().c_str());
-        EXPECT_TRUE(warnings_.empty());
+        EXPECT_TRUE(messages_.empty());
     }
 
     HWND Main() const { return window_->Form().Handle(); }
@@ -135,7 +135,7 @@ class AddFilesTest : public testing::Test {
 
     TestFolder program_{"addfiles"};
     TestFolder music_{"music"};
-    std::vector<std::string> warnings_;
+    std::vector<std::string> messages_;
     std::unique_ptr<MainWindow> window_;
     ui::ListView* list_ = nullptr;
     Seen seen_;
