@@ -71,10 +71,13 @@ ui::FormDesign MainWindowDesign() {
     };
 }
 
+// The tag and About windows take the services as given, so that their own
+// message boxes belong to them.
 MainWindow::MainWindow(std::string programFolder, AppServices services)
     : programFolder_(std::move(programFolder)), form_(MainWindowDesign()),
-      services_(WithRealServices(std::move(services), [this] { return form_.Handle(); })),
-      goServices_(GoPart(services_)), go_(programFolder_, goServices_) {
+      services_(WithRealServices(services, [this] { return form_.Handle(); })),
+      goServices_(GoPart(services_)), go_(programFolder_, goServices_),
+      tag_(form_, programFolder_, services, [this] { FocusFileList(); }), about_(form_, services) {
     form_.OnLoad = [this] { Load(); };
     form_.OnResize = [this] { Resize(); };
     form_.OnUnload = [this] { Unload(); };
@@ -98,7 +101,13 @@ void MainWindow::WireEvents() {
     cmdRmvPreset_.OnClick = [this] { RemovePreset(cmbPreset_); };
     chkOutput_.OnClick = [this] { OutputSwitch(); };
     command1_.OnClick = [this] { ChooseOutputFolder(txtPath_, form_.Handle()); };
-    // Tag Conf. and "?" are wired by the tag window and the About window.
+    cmdConf_.OnClick = [this] { tag_.ShowModal(); };
+    cmdAbout_.OnClick = [this] { about_.ShowModal(); };
+}
+
+void MainWindow::FocusFileList() {
+    if (lvMp3_.Enabled())
+        lvMp3_.SetFocus();
 }
 
 void MainWindow::Load() {
@@ -121,7 +130,9 @@ void MainWindow::RestoreWindowSettings() {}
 void MainWindow::SaveWindowSettings() {}
 
 // The tag window, when it exists, closes here without saving its values.
-void MainWindow::UnloadTagWindow() {}
+void MainWindow::UnloadTagWindow() {
+    tag_.Unload();
+}
 
 void MainWindow::Unload() {
     SaveWindowSettings();
@@ -204,7 +215,6 @@ bool MainWindow::TagChecked() {
     return chkTag_.Checked();
 }
 
-// Until the tag window exists, a job is tagged with the empty defaults.
 TagSettings MainWindow::ReadTagSettings() {
-    return TagSettings{};
+    return tag_.ReadTagSettings();
 }
