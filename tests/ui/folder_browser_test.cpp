@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <memory>
@@ -52,6 +53,22 @@ TEST(FolderPathOf, EndsAFolderWithOneBackslash) {
     CoUninitialize();
 }
 
+// A folder of its own in the root of drive C:, away from the temporary
+// folder, in which the other tests come and go.
+class OutsideTemp {
+  public:
+    OutsideTemp() : path_("C:\\ombrel-out-" + std::to_string(GetCurrentProcessId())) {
+        CreateDirectoryA(path_.c_str(), nullptr);
+    }
+    OutsideTemp(const OutsideTemp&) = delete;
+    OutsideTemp& operator=(const OutsideTemp&) = delete;
+    ~OutsideTemp() { RemoveDirectoryA(path_.c_str()); }
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
 class BrowseTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -68,7 +85,7 @@ class BrowseTest : public testing::Test {
     }
 
     TestFolder program_{"browse"};
-    TestFolder out_{"out"};
+    OutsideTemp out_;
     std::vector<std::string> messages_;
     std::unique_ptr<MainWindow> window_;
 };
@@ -104,9 +121,16 @@ TEST_F(BrowseTest, ThePickedFolderReplacesTheOutputFolder) {
                              title = WindowText(child);
                      }
                      const HWND tree = FindWindowExA(dialog, nullptr, "SysTreeView32", nullptr);
-                     if (!c.pick.empty())
-                         SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE,
-                                      reinterpret_cast<LPARAM>(c.pick.c_str()));
+                     // The browser finds a folder by walking the shell's tree
+                     // down to it, which fails while another program changes
+                     // a folder on the way: the user picks it again.
+                     if (!c.pick.empty()) {
+                         WaitUntil([&] {
+                             SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE,
+                                          reinterpret_cast<LPARAM>(c.pick.c_str()));
+                             return TreeView_GetSelection(tree) != TreeView_GetRoot(tree);
+                         });
+                     }
                      PressKey(tree, c.pick.empty() ? VK_ESCAPE : VK_RETURN);
                      WaitUntilGone(dialog);
                  });
