@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,37 @@ TEST(IniText, IntegerReadingsRoundHalfToEvenWithinTheirRange) {
         SCOPED_TRACE(std::string(c.Text) + " with separator " + c.Separator);
         EXPECT_EQ(ReadInteger16(c.Text, c.Separator), c.Reading16);
         EXPECT_EQ(ReadInteger32(c.Text, c.Separator), c.Reading32);
+    }
+}
+
+// Against the C library: strtod, then the default rounding of nearbyint,
+// which takes a half to the even neighbour.
+TEST(IniText, IntegerReadingsAgreeWithTheCLibraryOnRandomNumbers) {
+    std::mt19937 random(12345);
+    auto digits = [&](int most) {
+        std::string text;
+        const int n = std::uniform_int_distribution<int>(0, most)(random);
+        for (int i = 0; i < n; ++i)
+            text += static_cast<char>('0' + random() % 10);
+        return text;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = random() % 2 ? "-" : "";
+        text += digits(11);
+        if (random() % 2)
+            text += std::string(".") + (random() % 2 ? "5" : "") + digits(3);
+        if (random() % 5 == 0)
+            text += "E" + std::string(random() % 2 ? "-" : "") + digits(2);
+        SCOPED_TRACE(text);
+        char* end = nullptr;
+        const double number = std::strtod(text.c_str(), &end);
+        const std::string mantissa = text.substr(0, text.find('E'));
+        const bool parsed = *end == 0 && mantissa.find_first_of("0123456789") != std::string::npos;
+        std::optional<int> expected;
+        const double rounded = std::nearbyint(number);
+        if (parsed && rounded >= -2147483648.0 && rounded <= 2147483647.0)
+            expected = static_cast<int>(rounded);
+        EXPECT_EQ(ReadInteger32(text, "."), expected);
     }
 }
 
