@@ -22,13 +22,15 @@ float OnPixels(float twips) {
 
 // Answers the seams: records every warning and every start.
 struct Seams {
-    std::vector<std::string> Warnings;
+    std::vector<std::string> Warnings; // the texts of exclamation message boxes
     std::vector<std::string> Started;
     HANDLE Running = nullptr; // handed out as the started process when set
 
-    GoServices Services() {
-        GoServices s;
-        s.ShowWarning = [this](const std::string& text) { Warnings.push_back(text); };
+    AppServices Services() {
+        AppServices s;
+        s.ShowMessage = [this](const std::string& text, UINT icon) {
+            Warnings.push_back(icon == MB_ICONEXCLAMATION ? text : "not a warning: " + text);
+        };
         s.Start = [this](const std::string& path) {
             Started.push_back(path);
             HANDLE copy = nullptr;
@@ -376,7 +378,7 @@ TEST_F(MainWindowTest, GoStartsTheRealScript) {
     ASSERT_TRUE(CopyFileA(recorder.c_str(), (folder_ / "ofr.exe").c_str(), FALSE));
     const std::string log = folder_ / "record.log";
     SetEnvironmentVariableA("OMBREL_RECORD_LOG", log.c_str());
-    GoServices services = seams_.Services();
+    AppServices services = seams_.Services();
     services.Start = StartBatchFile;
     window_ = std::make_unique<MainWindow>(folder_.Path(), services);
     window_->Show();
