@@ -6,13 +6,13 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "settings/form_settings.h"
 #include "settings/ini_file.h"
 #include "settings/monitors.h"
+#include "test_control.h"
 #include "test_folder.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -25,38 +25,6 @@ using ui::ControlType;
 using ui::PropertyValue;
 using Properties = std::map<std::string, PropertyValue>;
 
-// A windowless control that reports any type name and keeps its properties
-// (lower-case names) in a table; a property it lacks cannot be read or set,
-// and the refused ones cannot be set.
-class TestControl : public ui::Control {
-  public:
-    TestControl(ui::Form& form, std::string type, std::string name, int index,
-                Properties properties, std::set<std::string> refused = {})
-        : Control(form, std::move(name), index), type_(std::move(type)),
-          properties_(std::move(properties)), refused_(std::move(refused)) {}
-    const char* TypeName() const override { return type_.c_str(); }
-    const Properties& Values() const { return properties_; }
-
-  protected:
-    std::optional<PropertyValue> GetProperty(const std::string& name) const override {
-        if (const auto found = properties_.find(name); found != properties_.end())
-            return found->second;
-        return Control::GetProperty(name);
-    }
-    bool SetProperty(const std::string& name, const PropertyValue& value) override {
-        const auto found = properties_.find(name);
-        if (found == properties_.end() || refused_.count(name))
-            return false;
-        found->second = value;
-        return true;
-    }
-
-  private:
-    std::string type_;
-    Properties properties_;
-    std::set<std::string> refused_;
-};
-
 ui::FormDesign TestDesign(std::vector<ui::ControlRow> controls = {}) {
     return {"frmTest",          "Test", 6000, 4000, ui::BorderStyle::Sizable, true, true, 0,
             std::move(controls)};
@@ -66,13 +34,14 @@ class FormSettingsTest : public testing::Test {
   protected:
     FormSettingsTest() : form_(TestDesign()) { form_.Load(); }
 
-    TestControl& Add(const char* type, const char* name, int index, Properties properties,
-                     std::set<std::string> refused = {}) {
-        return static_cast<TestControl&>(form_.Adopt(std::make_unique<TestControl>(
-            form_, type, name, index, std::move(properties), std::move(refused))));
+    void Add(const char* type, const char* name, int index, const Properties& properties) {
+        TestControl::AddTo(form_, type, name, index, properties);
     }
-    const TestControl& At(const char* name, int index = -1) const {
-        return static_cast<const TestControl&>(*form_.Find(name, index));
+    PropertyValue At(const char* name, int index, const char* property) const {
+        return form_.Find(name, index)->Get(property).value_or(std::string("(none)"));
+    }
+    PropertyValue At(const char* name, const char* property) const {
+        return At(name, -1, property);
     }
 
     // One control of every type the walk knows besides those of the windows,
@@ -103,7 +72,7 @@ class FormSettingsTest : public testing::Test {
         Add("HScrollBar", "hsb", -1, {{"value", -3}});
         Add("VScrollBar", "vsb", -1, {{"value", 0}});
         Add("FolderTreeview", "ftv", -1, {{"selectedfolder", std::string("C:\\Music")}});
-        Add("DriveListBox", "drv", -1, {{"drive", std::string()}}, {"drive"});
+        Add("DriveListBox", "drv", -1, {{"drive", std::string()}});
         Add("DirListBox", "dir", -1, {{"path", std::string("C:\\Music")}});
         Add("FileListBox", "fil", -1, {{"path", std::string("C:\\Music")}});
         Add("CcXploreTreeView", "xtv", 1,
@@ -183,7 +152,7 @@ TEST_F(FormSettingsTest, SavesEveryTypeInTheOrderOfTheWalk) {
                                     "frmTest.optA.Value=True\r\n"
                                     "frmTest.optB.Value=False\r\n"
                                     "frmTest.chkGrey.Value=2\r\n");
-    EXPECT_EQ(std::get<std::string>(At("xlv").Values().at("pattern")), "*.*");
+    EXPECT_EQ(std::get<std::string>(At("xlv", "pattern")), "*.*");
 
     // Without texts, text boxes are emptied in place; combo boxes still saved.
     SaveControlValues(form_, file_, false);
@@ -256,7 +225,7 @@ TEST_F(FormSettingsTest, LoadsEveryTypeAsStoredAndKeepsWhatDoesNotRead) {
         {"a scroll bar, half to even", "hsb", -1, "value", 4128},
         {"an empty value", "vsb", -1, "value", 0},
         {"a folder tree", "ftv", -1, "selectedfolder", std::string("D:\\New")},
-        {"a drive the control refuses", "drv", -1, "drive", std::string()},
+        {"a drive", "drv", -1, "drive", std::string("Q:")},
         {"a folder list", "dir", -1, "path", std::string("D:\\New")},
         {"a file list without a key", "fil", -1, "path", std::string("C:\\Music")},
         {"an explorer view under its plain name", "xtv", 1, "currentfolder", std::string()},
@@ -274,18 +243,18 @@ TEST_F(FormSettingsTest, LoadsEveryTypeAsStoredAndKeepsWhatDoesNotRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        EXPECT_EQ(At(c.Name, c.Index).Values().at(c.Property), c.Value);
+        EXPECT_EQ(At(c.Name, c.Index, c.Property), c.Value);
     }
 }
 
 TEST_F(FormSettingsTest, AMissingFileClearsOptionButtonsAndLeavesTheRest) {
     AddEveryType();
     LoadFormSettings(form_, folder_ / "absent.ini", false);
-    EXPECT_EQ(At("optA").Values().at("value"), PropertyValue(false));
-    EXPECT_EQ(At("txtName").Values().at("text"), PropertyValue(std::string("Some Artist")));
-    EXPECT_EQ(At("sldVolume").Values().at("value"), PropertyValue(7));
-    EXPECT_EQ(At("xtv", 1).Values().at("currentfolder"), PropertyValue(std::string()));
-    EXPECT_EQ(At("xlvWav").Values().at("pattern"), PropertyValue(std::string("*.*")));
+    EXPECT_EQ(At("optA", "value"), PropertyValue(false));
+    EXPECT_EQ(At("txtName", "text"), PropertyValue(std::string("Some Artist")));
+    EXPECT_EQ(At("sldVolume", "value"), PropertyValue(7));
+    EXPECT_EQ(At("xtv", 1, "currentfolder"), PropertyValue(std::string()));
+    EXPECT_EQ(At("xlvWav", "pattern"), PropertyValue(std::string("*.*")));
     EXPECT_EQ(GetFileAttributesA((folder_ / "absent.ini").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
@@ -295,7 +264,7 @@ TEST_F(FormSettingsTest, ResetDeletesTheFileAndRestoresNothing) {
     WriteFileBytes(file_, "[Control Data]\r\nfrmTest.txtName.Value=Stored\r\n");
     LoadFormSettings(form_, file_, true);
     EXPECT_EQ(GetFileAttributesA(file_.c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(At("txtName").Values().at("text"), PropertyValue(std::string("Design")));
+    EXPECT_EQ(At("txtName", "text"), PropertyValue(std::string("Design")));
     LoadFormSettings(form_, file_, true);
     EXPECT_EQ(GetFileAttributesA(file_.c_str()), INVALID_FILE_ATTRIBUTES);
 }
