@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # Both install what is missing first (scripts/setup).
 
-.PHONY: all build run test bench clean
+.PHONY: all build run test dist bench clean
 
 all: build
 
@@ -15,6 +15,12 @@ run: build
 
 test:
 	@scripts/test
+
+# The release zip, build/ombrel-<version>-win32.zip (also made by every build).
+dist:
+	@scripts/setup
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $$(nproc) --target dist
 
 # Our codec against flac and wavpack on real music (fetched from Debian packages).
 bench:

@@ -70,10 +70,13 @@ ui::FormDesign MainWindowDesign() {
     };
 }
 
+// The tag and About windows take the services as given, so that their own
+// message boxes belong to them.
 MainWindow::MainWindow(std::string programFolder, AppServices services)
     : programFolder_(std::move(programFolder)), form_(MainWindowDesign()),
-      services_(WithRealServices(std::move(services), [this] { return form_.Handle(); })),
-      goServices_(GoPart(services_)), go_(programFolder_, goServices_) {
+      services_(WithRealServices(services, [this] { return form_.Handle(); })),
+      goServices_(GoPart(services_)), go_(programFolder_, goServices_),
+      tag_(form_, programFolder_, services, [this] { FocusFileList(); }), about_(form_, services) {
     form_.OnLoad = [this] { Load(); };
     form_.OnResize = [this] { Resize(); };
     form_.OnUnload = [this] { Unload(); };
@@ -94,8 +97,14 @@ void MainWindow::WireEvents() {
     cmdAddPreset_.OnClick = [this] { AddPreset(cmbPreset_); };
     cmdRmvPreset_.OnClick = [this] { RemovePreset(cmbPreset_); };
     chkOutput_.OnClick = [this] { OutputSwitch(); };
-    // Add Files, Tag Conf., "..." and "?" are wired by the open-files dialog,
-    // the tag window, the folder browser and the About window.
+    cmdConf_.OnClick = [this] { tag_.ShowModal(); };
+    cmdAbout_.OnClick = [this] { about_.ShowModal(); };
+    // Add Files and "..." are wired by the open-files dialog and the folder browser.
+}
+
+void MainWindow::FocusFileList() {
+    if (lvMp3_.Enabled())
+        lvMp3_.SetFocus();
 }
 
 void MainWindow::Load() {
@@ -122,7 +131,9 @@ void MainWindow::SaveWindowSettings() {
 }
 
 // The tag window, when it exists, closes here without saving its values.
-void MainWindow::UnloadTagWindow() {}
+void MainWindow::UnloadTagWindow() {
+    tag_.Unload();
+}
 
 void MainWindow::Unload() {
     SaveWindowSettings();
@@ -206,7 +217,6 @@ bool MainWindow::TagChecked() {
     return chkTag_.Checked();
 }
 
-// Until the tag window exists, a job is tagged with the empty defaults.
 TagSettings MainWindow::ReadTagSettings() {
-    return TagSettings{};
+    return tag_.ReadTagSettings();
 }

@@ -2,7 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "app/about_window.h"
 #include "app/services.h"
+#include "app/tag_window.h"
 #include "files/file_entry.h"
 #include "jobs/go_command.h"
 #include "ui/controls.h"
@@ -24,6 +26,8 @@ class MainWindow final : public GoWindow {
 
     ui::Form& Form() { return form_; }
     const GoCommand& Go() const { return go_; }
+    TagWindow& Tags() { return tag_; }
+    AboutWindow& About() { return about_; }
     void Show() { form_.Show(); }
 
     // Appends entries to the file list and fits its column once, as a drop or
@@ -45,6 +49,7 @@ class MainWindow final : public GoWindow {
     void Resize();
     void Unload();
     void OutputSwitch();
+    void FocusFileList();
     void RestoreWindowSettings();
     void SaveWindowSettings();
     void UnloadTagWindow();
@@ -55,6 +60,8 @@ class MainWindow final : public GoWindow {
     AppServices services_;
     GoServices goServices_;
     GoCommand go_;
+    TagWindow tag_;
+    AboutWindow about_;
 
     ui::ListView& lvMp3_ = form_.Get<ui::ListView>("lvMp3");
     ui::CommandButton& cmdAdd_ = form_.Get<ui::CommandButton>("cmdAdd");

@@ -8,7 +8,7 @@
 
 AppServices WithRealServices(AppServices services, std::function<HWND()> owner) {
     if (!services.ShowMessage) {
-        services.ShowMessage = [owner = std::move(owner)](const std::string& text, UINT icon) {
+        services.ShowMessage = [owner](const std::string& text, UINT icon) {
             MessageBoxA(owner ? owner() : nullptr, text.c_str(), "Ombrel", icon | MB_OK);
         };
     }
@@ -18,9 +18,9 @@ AppServices WithRealServices(AppServices services, std::function<HWND()> owner) 
         services.Versions = ReadVersionFlags;
     if (!services.OpenLink) {
         // ShellExecuteA answers a number above 32 when it succeeds.
-        services.OpenLink = [](const std::string& target) {
-            const auto answer = reinterpret_cast<INT_PTR>(
-                ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+        services.OpenLink = [owner](const std::string& target) {
+            const auto answer = reinterpret_cast<INT_PTR>(ShellExecuteA(
+                owner ? owner() : nullptr, "Open", target.c_str(), "", "", SW_SHOWNORMAL));
             return answer > 32;
         };
     }

@@ -24,7 +24,7 @@ struct AppServices {
 };
 
 // The services with the real thing in each place not given; message boxes
-// belong to the window that owner answers at the time.
+// and the shell's windows belong to the window that owner answers at the time.
 AppServices WithRealServices(AppServices services, std::function<HWND()> owner);
 
 // The Go and help commands' part: warnings with the exclamation icon.

@@ -1,5 +1,7 @@
 #include "jobs/go_command.h"
 
+#include <windows.h>
+
 #include "jobs/help_scripts.h"
 #include "jobs/job_script.h"
 #include "jobs/os_version.h"
@@ -71,6 +73,7 @@ void GoCommand::Run(GoWindow& window) {
 
     request.Options = window.OptionText();
     request.Version = AskVersions(services_);
+    request.AnsiCodePage = GetACP();
     request.ProgramFolder = programFolder_;
     const JobOutcome outcome = BuildJobScript(request);
     if (outcome.Kind == JobOutcomeKind::UnsupportedExtension) {

@@ -1,7 +1,8 @@
 #include "settings/ini_text.h"
 
-#include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "jobs/program_folder.h"
 
@@ -122,21 +123,49 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view lower) {
     return true;
 }
 
+// As the general format with 7 significant digits (%.7G) writes it, built
+// from the digits and exponent of %.6E so that neither the C library's
+// decimal point nor its exponent width shows: 4126.5, 4050, 1.234568E+07.
 std::string SingleText(float value, std::string_view separator) {
-    char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
-    std::string text(buffer, result.ptr);
-    if (text == "-0")
+    char buffer[48];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.6E", static_cast<double>(value));
+    if (n <= 0 || n >= static_cast<int>(sizeof buffer))
         return "0";
-    std::string out;
-    for (char c : text) {
-        if (c == '.')
-            out += separator;
-        else
-            out += c == 'e' ? 'E' : c;
+    const std::string text(buffer, n);
+    const std::size_t e = text.find('E');
+    if (e == std::string::npos) // infinite or not a number: no window has one
+        return text;
+    const bool negative = text[0] == '-';
+    std::string digits;
+    for (std::size_t i = 0; i < e; ++i) {
+        if (IsDigit(text[i]))
+            digits += text[i];
     }
-    return out;
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    const std::size_t last = digits.find_last_not_of('0');
+    if (last == std::string::npos)
+        return "0";
+    digits.erase(last + 1);
+
+    std::string out = negative ? "-" : "";
+    if (exponent < -4 || exponent >= 7) {
+        out += digits[0];
+        if (digits.size() > 1)
+            out.append(separator).append(digits, 1);
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        out += exponent < 0 ? "E-" : "E+";
+        if (magnitude < 10)
+            out += '0';
+        return out + std::to_string(magnitude);
+    }
+    if (exponent < 0) {
+        out.append("0").append(separator).append(static_cast<std::size_t>(-exponent - 1), '0');
+        return out + digits;
+    }
+    const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= whole)
+        return out + digits + std::string(whole - digits.size(), '0');
+    return out + digits.substr(0, whole) + std::string(separator) + digits.substr(whole);
 }
 
 } // namespace

@@ -135,6 +135,9 @@ TEST(IniText, ValueTextsReadBackAsTheRoundedNumber) {
         {1234567.0f, ".", "1234567", 1234567},
         {12345678.0f, ".", "1.234568E+07", 12345680},
         {1.0e-5f, ".", "1E-05", 0},
+        {2.5e-7f, ",", "2,5E-07", 0},
+        {0.0001f, ".", "0.0001", 0},
+        {123456.8f, ".", "123456.8", 123457},
         {std::string("Acid Jazz"), ".", "Acid Jazz", std::nullopt},
         {std::string(), ".", "", std::nullopt},
     };
