@@ -32,7 +32,7 @@ struct Walk {
     }
 };
 
-std::optional<std::string> TextOf(const std::optional<PropertyValue>& value) {
+std::optional<std::string> TextOf(const ui::Got& value) {
     if (!value)
         return std::nullopt;
     if (const auto* text = std::get_if<std::string>(&*value))
@@ -40,7 +40,7 @@ std::optional<std::string> TextOf(const std::optional<PropertyValue>& value) {
     return std::nullopt;
 }
 
-std::optional<int> IntOf(const std::optional<PropertyValue>& value) {
+std::optional<int> IntOf(const ui::Got& value) {
     return value ? ui::AsInt(*value) : std::nullopt;
 }
 
