@@ -22,12 +22,15 @@ dist:
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows -j $$(nproc) --target dist
 
-# Our codec against flac and wavpack on real music (fetched from Debian packages).
+# Our codec against flac, wavpack and Monkey's Audio on real music (fetched
+# from Debian packages), natively and as ofr.exe under Wine.
 bench:
-	@scripts/setup
+	@scripts/setup bench
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j 8 --target ofr
-	bench/run.sh build/bench/tools/ofr/ofr
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j 8 --target ofr
+	scripts/bench-wine build/bench/tools/ofr/ofr build/windows/dist/ofr.exe
 
 # How long the file list takes to fill under Wine: a large folder dropped, a
 # long Add Files.

@@ -5,6 +5,8 @@
 #include "files/folder_browser.h"
 #include "files/open_dialog.h"
 #include "jobs/program_folder.h"
+#include "settings/form_settings.h"
+#include "settings/ini_text.h"
 #include "settings/preset_store.h"
 
 namespace {
@@ -122,12 +124,16 @@ void MainWindow::Load() {
         OutputSwitch();
 }
 
-// The window's geometry, column width and control values come back from the
-// settings file here: LoadFormSettings(frmMain, default file, reset false).
-void MainWindow::RestoreWindowSettings() {}
+// The window's geometry, column width and control values come back from
+// Ombrel.ini in the program folder, which the program's start gives as its
+// own folder.
+void MainWindow::RestoreWindowSettings() {
+    LoadFormSettings(form_, SettingsFileIn(programFolder_), false);
+}
 
-// And are written here: SaveFormSettings(frmMain, default file, save texts true).
-void MainWindow::SaveWindowSettings() {}
+void MainWindow::SaveWindowSettings() {
+    SaveFormSettings(form_, SettingsFileIn(programFolder_), true);
+}
 
 // The tag window, when it exists, closes here without saving its values.
 void MainWindow::UnloadTagWindow() {
