@@ -1,6 +1,7 @@
 // How long the file list takes to fill, under Wine with real windows: a
-// folder of 10,000 WAV files dropped on it, an Add Files of 2,000 names, and
-// 1,000 rows added with and without the list's drawing held.
+// folder of 10,000 WAV files dropped on it, an Add Files of 2,000 names from a
+// folder of as many (the dialog's part shown apart), and 1,000 rows added with
+// and without the list's drawing held.
 // Usage: make bench-ui
 #include <windows.h>
 
@@ -49,6 +50,21 @@ void Report(const char* what, double ms, int rows) {
     std::printf("%-58s %8.0f ms  (%d rows)\n", what, ms, rows);
 }
 
+// When the open-files dialog's window went: it has its answer then. A hook
+// that sees every message would slow each of them down under Wine; this one
+// sees windows come and go only.
+double dialogGone = 0;
+
+LRESULT CALLBACK NoteDialogGone(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_DESTROYWND) {
+        char name[16] = {};
+        GetClassNameA(reinterpret_cast<HWND>(wParam), name, sizeof name);
+        if (std::string(name) == "#32770")
+            dialogGone = Now();
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 } // namespace
 
 int main() {
@@ -56,8 +72,11 @@ int main() {
     InitCommonControlsEx(&controls);
     const TestFolder program("bench");
     const TestFolder music("bench");
+    const TestFolder album("bench");
     for (int i = 0; i < kDroppedFiles; ++i)
         WriteFileBytes(music / Name(i), "");
+    for (int i = 0; i < kPickedFiles; ++i)
+        WriteFileBytes(album / Name(i), "");
 
     auto window = OpenWindow(program);
     auto& list = window->Form().Get<ui::ListView>("lvMp3");
@@ -71,19 +90,27 @@ int main() {
     for (int i = 0; i < kPickedFiles; ++i)
         typed += "\"" + Name(i) + "\" ";
     const HWND main = window->Form().Handle();
-    double confirmed = 0;
-    WithUser([&] { SendMessageA(window->Form().Find("cmdAdd")->Handle(), BM_CLICK, 0, 0); },
-             [&] {
-                 const HWND dialog = WaitForDialog(main);
-                 if (!dialog || !GoToFolder(dialog, music.Path()))
-                     return;
-                 PutText(FileNameBox(dialog), typed);
-                 confirmed = Now();
-                 PressKey(FileNameBox(dialog), VK_RETURN);
-                 WaitUntilGone(dialog);
-             });
-    Report("Add Files of 2,000 names, Enter to the list filled", Now() - confirmed, list.Count());
-    std::printf("%-58s\n", "  (the dialog's own reading of the names included)");
+    double confirmed = 0, filled = 0;
+    const HHOOK hook = SetWindowsHookExA(WH_CBT, NoteDialogGone, nullptr, GetCurrentThreadId());
+    WithUser(
+        [&] {
+            SendMessageA(window->Form().Find("cmdAdd")->Handle(), BM_CLICK, 0, 0);
+            filled = Now();
+        },
+        [&] {
+            const HWND dialog = WaitForDialog(main);
+            if (!dialog || !GoToFolder(dialog, album.Path()))
+                return;
+            PutText(FileNameBox(dialog), typed);
+            confirmed = Now();
+            PressKey(FileNameBox(dialog), VK_RETURN);
+            WaitUntilGone(dialog);
+        });
+    UnhookWindowsHookEx(hook);
+    const int picked = list.Count();
+    Report("Add Files of 2,000 names, Enter to the list filled", filled - confirmed, picked);
+    Report("  the dialog reading the names", dialogGone - confirmed, picked);
+    Report("  then the dialog closing and the list taking them", filled - dialogGone, picked);
 
     std::vector<FileEntry> entries;
     for (int i = 0; i < kDrawnRows; ++i)

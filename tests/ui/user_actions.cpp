@@ -6,8 +6,6 @@
 #include <cstring>
 
 #include <atomic>
-#include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -18,10 +16,6 @@ constexpr DWORD kPoll = 10;        // ms
 
 DWORD testThread = 0;
 std::atomic<bool> openReturned{false};
-// The dialogs whose WM_INITDIALOG has returned: only those are ready for the
-// user (Wine's folder browser is visible before it has filled its tree).
-std::mutex readyLock;
-std::set<HWND> ready;
 std::optional<RECT> firstMove;
 
 template <class Done> bool WaitFor(Done done) {
@@ -52,20 +46,6 @@ std::vector<HWND> DialogsOf(DWORD thread) {
     return dialogs;
 }
 
-LRESULT CALLBACK NoteReady(int code, WPARAM wParam, LPARAM lParam) {
-    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    if (code == HC_ACTION && call->message == WM_INITDIALOG) {
-        const std::lock_guard<std::mutex> hold(readyLock);
-        ready.insert(call->hwnd);
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-bool IsReady(HWND dialog) {
-    const std::lock_guard<std::mutex> hold(readyLock);
-    return ready.count(dialog) != 0;
-}
-
 } // namespace
 
 void DropPaths(HWND window, const std::vector<std::string>& paths) {
@@ -88,7 +68,6 @@ void DropPaths(HWND window, const std::vector<std::string>& paths) {
 void WithUser(const std::function<void()>& open, const std::function<void()>& steps) {
     testThread = GetCurrentThreadId();
     openReturned = false;
-    const HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROCRET, NoteReady, nullptr, testThread);
     std::thread user([&] {
         steps();
         // Whatever the steps left open goes once open has had time to return.
@@ -102,17 +81,13 @@ void WithUser(const std::function<void()>& open, const std::function<void()>& st
     open();
     openReturned = true;
     user.join();
-    UnhookWindowsHookEx(hook);
-    const std::lock_guard<std::mutex> hold(readyLock);
-    ready.clear();
 }
 
 HWND WaitForDialog(HWND owner) {
     HWND found = nullptr;
     WaitFor([&] {
         for (HWND dialog : DialogsOf(testThread)) {
-            if (GetWindow(dialog, GW_OWNER) == owner && IsWindowEnabled(dialog) &&
-                IsReady(dialog)) {
+            if (GetWindow(dialog, GW_OWNER) == owner && IsWindowEnabled(dialog)) {
                 found = dialog;
                 return true;
             }

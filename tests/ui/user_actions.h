@@ -19,9 +19,9 @@ void DropPaths(HWND window, const std::vector<std::string>& paths);
 // done is cancelled, so that a failing test cannot hang.
 void WithUser(const std::function<void()>& open, const std::function<void()>& steps);
 
-// Waits for a visible dialog window (class "#32770") of the test's thread,
-// owned by the given window and done with its WM_INITDIALOG; nullptr when the
-// call that WithUser runs has returned first, or none appears within 20 s.
+// Waits for a visible dialog window (class "#32770") of the test's thread
+// owned by the given window; nullptr when the call that WithUser runs has
+// returned first, or none appears within 20 seconds.
 HWND WaitForDialog(HWND owner);
 
 // Waits until done answers true, asking it every few milliseconds; false when
