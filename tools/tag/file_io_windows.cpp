@@ -80,6 +80,19 @@ TagFile::~TagFile() {
 std::unique_ptr<TagFile> TagFile::Open(const std::string& name, bool writable,
                                        std::string* reason) {
     const std::wstring wide = Wide(name);
+    // The read-only attribute is looked at first: Wine lets root write into
+    // such a file, and the answer must not depend on who runs the tool.
+    if (writable) {
+        DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED)
+            attributes = GetFileAttributesA(AnsiName(wide).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+            !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            if (reason)
+                *reason = kReadOnlyReason;
+            return nullptr;
+        }
+    }
     const DWORD access = writable ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
     const DWORD share = writable ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
     HANDLE h = CreateFileW(wide.c_str(), access, share, nullptr, OPEN_EXISTING,
