@@ -25,6 +25,30 @@ bool Fail(std::string* reason) {
     return false;
 }
 
+bool Refuse(std::string* reason, const std::string& why) {
+    if (reason)
+        *reason = why;
+    return false;
+}
+
+// The ANSI form of a name, for the Windows 95 family, which has no wide calls.
+std::string AnsiName(const std::filesystem::path& path) {
+    const int n = WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::vector<char> ansi(n > 0 ? n : 1, '\0');
+    WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, ansi.data(), n, nullptr, nullptr);
+    return ansi.data();
+}
+
+// Looked at before the file is opened for writing: Wine lets root write into
+// a read-only file, and the answer must not depend on who runs the tool.
+bool IsReadOnly(const std::filesystem::path& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED)
+        attributes = GetFileAttributesA(AnsiName(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+           !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 class File {
   public:
     explicit File(HANDLE h) : h_(h) {}
@@ -48,35 +72,30 @@ HANDLE OpenForUpdate(const std::filesystem::path& path) {
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED) {
-        const int n =
-            WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
-        std::vector<char> ansi(n > 0 ? n : 1, '\0');
-        WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, ansi.data(), n, nullptr, nullptr);
-        h = CreateFileA(ansi.data(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    }
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED)
+        h = CreateFileA(AnsiName(path).c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     return h;
 }
 
-bool ReadAll(HANDLE h, std::string& bytes) {
+// The whole file; false with the reason when it cannot be read or is too large.
+bool ReadAll(HANDLE h, std::string& bytes, std::string* reason) {
     DWORD high = 0;
+    SetLastError(NO_ERROR);
     const DWORD size = GetFileSize(h, &high);
     if ((size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR))
-        return false;
-    if (high != 0 || size > (256u << 20)) {
-        SetLastError(ERROR_FILE_TOO_LARGE);
-        return false;
-    }
+        return Fail(reason);
+    if (high != 0 || size > kLargestFile)
+        return Refuse(reason, kTooLargeReason);
     bytes.assign(size, '\0');
     DWORD done = 0;
     while (done < size) {
         DWORD n = 0;
         if (!ReadFile(h, bytes.data() + done, size - done, &n, nullptr))
-            return false;
+            return Fail(reason);
         if (n == 0) {
             SetLastError(ERROR_HANDLE_EOF);
-            return false;
+            return Fail(reason);
         }
         done += n;
     }
@@ -124,12 +143,16 @@ ByteTable AnsiToOemTable() {
 
 bool ConvertFileInPlace(const std::filesystem::path& path, const ByteTable& table,
                         std::string* reason) {
+    if (IsReadOnly(path))
+        return Refuse(reason, kReadOnlyReason);
     File file(OpenForUpdate(path));
     if (file.Get() == INVALID_HANDLE_VALUE)
         return Fail(reason);
     std::string before;
-    if (!ReadAll(file.Get(), before))
-        return Fail(reason);
+    if (!ReadAll(file.Get(), before, reason))
+        return false;
+    if (const std::string why = NotTextReason(before); !why.empty())
+        return Refuse(reason, why);
     std::string after = before;
     ConvertBytes(after, table);
     std::size_t first = 0;
