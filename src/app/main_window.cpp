@@ -116,9 +116,12 @@ void MainWindow::WireEvents() {
 void MainWindow::Load() {
     WireEvents();
     std::string failure;
-    LoadListFromFile(PresetsPath(), form_.Get<ui::ComboBox>("cmbPreset"), &failure);
+    auto& presets = form_.Get<ui::ComboBox>("cmbPreset");
+    LoadListFromFile(PresetsPath(), presets, &failure);
     if (!failure.empty())
         services_.ShowWarning(CannotReadMessage(PresetsPath(), failure));
+    else
+        loadedPresets_ = PresetItems(presets);
     RestoreWindowSettings();
     auto& path = form_.Get<ui::TextBox>("txtPath");
     if (path.Text() == kSameAsInput)
@@ -137,10 +140,16 @@ void MainWindow::SaveWindowSettings() {}
 // The tag window, when it exists, closes here without saving its values.
 void MainWindow::UnloadTagWindow() {}
 
+// The presets go back to their file only when it was read whole at start,
+// and only when they changed since: a file that could not be read is never
+// replaced by the list that stood in for it, and an unchanged list leaves the
+// file as it is.
 void MainWindow::Unload() {
     SaveWindowSettings();
+    const std::vector<std::string> presets = PresetItems(form_.Get<ui::ComboBox>("cmbPreset"));
     std::string failure;
-    if (!SaveListToFile(PresetsPath(), form_.Get<ui::ComboBox>("cmbPreset"), "", true, &failure))
+    if (loadedPresets_ && presets != *loadedPresets_ &&
+        !SavePresetsToFile(PresetsPath(), presets, "", true, &failure))
         services_.ShowWarning(CannotWriteMessage(PresetsPath(), failure));
     UnloadTagWindow();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ class MainWindow final : public GoWindow {
     std::string PresetsPath() const;
 
     std::string programFolder_;
+    // The presets as read at start; none when presets.cfg could not be read.
+    std::optional<std::vector<std::string>> loadedPresets_;
     ui::Form form_;
     GoServices services_;
     GoCommand go_;

@@ -70,6 +70,10 @@ void GoCommand::Run(GoWindow& window) {
     }
 
     request.Options = window.OptionText();
+    if (OptionsHoldLineBreak(request)) {
+        services_.ShowWarning(kLineBreakMessage);
+        return;
+    }
     request.Version = AskVersions(services_);
     request.ProgramFolder = programFolder_;
     const JobOutcome outcome = BuildJobScript(request);
