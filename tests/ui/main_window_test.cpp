@@ -289,8 +289,9 @@ TEST_F(MainWindowTest, PresetsAreWrittenBackOnlyWhenReadWholeAndChanged) {
         Close();
         EXPECT_EQ(seams_.Warnings.size(), c.Unreadable ? 1u : 0u);
         EXPECT_EQ(PathExists(path), c.After.has_value());
-        if (c.After)
+        if (c.After) {
             EXPECT_TRUE(ReadFileBytes(path) == *c.After) << ReadFileBytes(path).size() << " bytes";
+        }
         EXPECT_EQ(ReadFileBytes(lookalike), "the user's own file");
         EXPECT_FALSE(PathExists(folder_ / "*.tmp"));
     }
