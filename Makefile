@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # Both install what is missing first (scripts/setup).
 
-.PHONY: all build run test bench clean
+.PHONY: all build run test dist bench clean
 
 all: build
 
@@ -16,12 +16,21 @@ run: build
 test:
 	@scripts/test
 
-# Our codec against flac and wavpack on real music (fetched from Debian packages).
-bench:
+# The release zip, build/ombrel-<version>-win32.zip (also made by every build).
+dist:
 	@scripts/setup
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $$(nproc) --target dist
+
+# Our codec against flac, wavpack and Monkey's Audio on real music (fetched
+# from Debian packages), natively and as ofr.exe under Wine.
+bench:
+	@scripts/setup bench
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j 8 --target ofr
-	bench/run.sh build/bench/tools/ofr/ofr
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j 8 --target ofr
+	scripts/bench-wine build/bench/tools/ofr/ofr build/windows/dist/ofr.exe
 
 clean:
 	rm -rf build

@@ -111,6 +111,18 @@ TEST_F(GoTest, WritesTheScriptOfTheWindowAndStartsIt) {
     EXPECT_TRUE(go.JobRunning());
 }
 
+// Run once more by ctest under a locale whose ANSI code page is not 1252,
+// which OMBREL_ANSI_CODE_PAGE then names.
+TEST_F(GoTest, TheCodePageLineNamesTheSystemsAnsiCodePage) {
+    char expected[16] = "1252";
+    GetEnvironmentVariableA("OMBREL_ANSI_CODE_PAGE", expected, sizeof expected);
+    ASSERT_EQ(std::to_string(GetACP()), expected);
+    go.Run(window);
+    const std::string text = ReadFileBytes(GoBat());
+    EXPECT_EQ(text.substr(0, text.find("\r\nC:")),
+              "@echo off\r\nchcp " + std::string(expected) + " >nul");
+}
+
 TEST_F(GoTest, RefusalsWarnAndWriteNothing) {
     struct Case {
         const char* what;
@@ -235,22 +247,41 @@ TEST_F(GoTest, ARunningJobIsNotDisturbed) {
 }
 
 TEST(HelpCommands, WriteHelpBatIntoTheTemporaryFolderAndStartIt) {
-    std::vector<std::string> started, warnings;
-    GoServices s;
-    s.ShowWarning = [&](const std::string& text) { warnings.push_back(text); };
-    s.Start = [&](const std::string& path) {
-        started.push_back(path);
-        return StartResult{ProcessHandle(), "stand-in"};
+    struct Case {
+        const char* What;
+        VersionFlags Version;
+        const char* CodecScript;
+        const char* TagScript;
+    } cases[] = {
+        {"Windows 98",
+         {.IsWin98OrLater = true},
+         "@echo off\r\nC:\r\ncd \"C:\\P\"\r\nofr.exe --help | more\r\n\r\n",
+         "@echo off\r\nC:\r\ncd \"C:\\P\"\r\nTag.exe --help | more\r\n"},
+        {"Windows XP",
+         {.IsWinXP = true},
+         "@echo off\r\nC:\r\ncd \"C:\\P\"\r\nofr.exe --help | more\r\npause\r\n",
+         "@echo off\r\nC:\r\ncd \"C:\\P\"\r\nTag.exe --help | more\r\npause\r\n"},
     };
-    s.Versions = [] { return VersionFlags{.IsWin98OrLater = true}; };
     const std::string temp = TempDirectory();
+    for (const Case& c : cases) {
+        std::vector<std::string> started, warnings;
+        GoServices s;
+        s.ShowWarning = [&](const std::string& text) { warnings.push_back(text); };
+        s.Start = [&](const std::string& path) {
+            started.push_back(path);
+            return StartResult{ProcessHandle(), "stand-in"};
+        };
+        s.Versions = [&] { return c.Version; };
 
-    RunCodecHelp(R"(C:\P)", s);
-    EXPECT_EQ(ReadFileBytes(temp + "help.bat"),
-              "@echo off\r\nC:\r\ncd \"C:\\P\"\r\nofr.exe --help | more\r\n\r\n");
-    RunTagHelp(R"(C:\P)", s);
-    EXPECT_EQ(ReadFileBytes(temp + "help.bat"),
-              "@echo off\r\nC:\r\ncd \"C:\\P\"\r\nTag.exe --help | more\r\n");
-    EXPECT_EQ(started, (std::vector<std::string>{temp + "\\help.bat", temp + "help.bat"}));
-    EXPECT_EQ(warnings.size(), 2u) << "the stand-in start fails";
+        RunCodecHelp(R"(C:\P)", s);
+        EXPECT_EQ(ReadFileBytes(temp + "help.bat"), c.CodecScript) << c.What;
+        RunTagHelp(R"(C:\P)", s);
+        EXPECT_EQ(ReadFileBytes(temp + "help.bat"), c.TagScript) << c.What;
+        EXPECT_EQ(started, (std::vector<std::string>{temp + "\\help.bat", temp + "help.bat"}))
+            << c.What;
+        EXPECT_EQ(warnings,
+                  (std::vector<std::string>{"Cannot start " + temp + "\\help.bat:\r\nstand-in",
+                                            "Cannot start " + temp + "help.bat:\r\nstand-in"}))
+            << c.What;
+    }
 }

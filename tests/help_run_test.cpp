@@ -81,9 +81,9 @@ bool Contains(const std::string& text, const std::string& part) {
 
 TEST(HelpRun, TheToolsHelpAppearsAndTheConsoleWaitsForAKey) {
     TestFolder program("help program");
+    const std::string dist = TestProgramFolder() + "\\..\\dist\\";
     for (const char* tool : {"ofr.exe", "Tag.exe"})
-        ASSERT_TRUE(CopyFileA((std::string(OMBREL_DIST_DIR) + "\\" + tool).c_str(),
-                              (program / tool).c_str(), FALSE));
+        ASSERT_TRUE(CopyFileA((dist + tool).c_str(), (program / tool).c_str(), FALSE));
     struct Case {
         const char* What;
         void (*Run)(const std::string&, const GoServices&);

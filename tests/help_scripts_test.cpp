@@ -3,24 +3,45 @@
 #include "jobs/help_scripts.h"
 
 namespace {
+const VersionFlags kNone{};
+const VersionFlags kWin95{false, true, false, false, false, false};
 const VersionFlags kWin98{false, false, true, false, false, false};
-const VersionFlags kWinXP{false, false, false, false, false, true};
+const VersionFlags kWinME{false, false, true, true, false, false};
 const VersionFlags kNT4{true, false, false, false, false, false};
+const VersionFlags kWin2000{false, false, false, false, true, false};
+const VersionFlags kWinXP{false, false, false, false, false, true};
+const VersionFlags kAfterXP{.IsWinNTAfterXP = true};
 } // namespace
 
-// The writer adds one CR LF to each text.
-TEST(HelpScripts, CodecScriptEndsWithAnEmptyLineWithoutPause) {
-    EXPECT_EQ(BuildCodecHelpScript(kWin98, R"(C:\Audio Tools)") + "\r\n",
-              "@echo off\r\nC:\r\ncd \"C:\\Audio Tools\"\r\nofr.exe --help | more\r\n\r\n");
-    EXPECT_EQ(BuildCodecHelpScript(kWinXP, R"(C:\Audio Tools)") + "\r\n",
-              "@echo off\r\nC:\r\ncd \"C:\\Audio Tools\"\r\nofr.exe --help | more\r\npause\r\n");
+// Both scripts as the files hold them (the writer adds one CR LF): the codec's
+// ends with an empty line where no "pause" follows, the tagger's does not.
+TEST(HelpScripts, BothScriptsForEveryVersionAnswer) {
+    const std::string head = "@echo off\r\nC:\r\ncd \"C:\\Audio Tools\"\r\n";
+    const std::string codecPause = head + "ofr.exe --help | more\r\npause\r\n";
+    const std::string codecNoPause = head + "ofr.exe --help | more\r\n\r\n";
+    const std::string tagPause = head + "Tag.exe --help | more\r\npause\r\n";
+    const std::string tagNoPause = head + "Tag.exe --help | more\r\n";
+    struct Case {
+        const char* what;
+        VersionFlags version;
+        bool pause;
+    } cases[] = {
+        {"95", kWin95, false},           {"98", kWin98, false},
+        {"ME", kWinME, false},           {"NT 4", kNT4, true},
+        {"2000", kWin2000, true},        {"XP", kWinXP, true},
+        {"NT after XP", kAfterXP, true}, {"no answer", kNone, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BuildCodecHelpScript(c.version, R"(C:\Audio Tools)") + "\r\n",
+                  c.pause ? codecPause : codecNoPause)
+            << c.what;
+        EXPECT_EQ(BuildTagHelpScript(c.version, R"(C:\Audio Tools)") + "\r\n",
+                  c.pause ? tagPause : tagNoPause)
+            << c.what;
+    }
 }
 
-TEST(HelpScripts, TagScriptHasNoEmptyLine) {
-    EXPECT_EQ(BuildTagHelpScript(kWin98, R"(C:\Audio Tools)") + "\r\n",
-              "@echo off\r\nC:\r\ncd \"C:\\Audio Tools\"\r\nTag.exe --help | more\r\n");
-    EXPECT_EQ(BuildTagHelpScript(kWinXP, R"(C:\Audio Tools)") + "\r\n",
-              "@echo off\r\nC:\r\ncd \"C:\\Audio Tools\"\r\nTag.exe --help | more\r\npause\r\n");
+TEST(HelpScripts, DriveRoot) {
     EXPECT_EQ(BuildTagHelpScript(kNT4, "D:\\") + "\r\n",
               "@echo off\r\nD:\r\ncd \"D:\\\"\r\nTag.exe --help | more\r\npause\r\n");
 }

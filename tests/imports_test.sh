@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
-# Every program of the program folder must start on Windows NT 4, 2000 and XP:
-# none may import a system function that only later versions have (such an
-# import stops the program before its first line runs). The list holds the
-# newer functions that compilers and runtimes are known to pull in.
+# Every program of the program folder must start on Windows 95, 98, ME, NT 4
+# and later: each function it imports must be one that all those systems
+# export and implement (the list beside this script). Anything else is looked
+# up at run time, or its import slot is filled by src/compat.
+#   imports_test.sh OBJDUMP LIST PROGRAM...
 set -euo pipefail
 objdump=$1
-shift
-newer='^(GetFileSizeEx|SetFilePointerEx|GetTickCount64|AddVectoredExceptionHandler|RemoveVectoredExceptionHandler|AddVectoredContinueHandler|GetModuleHandleEx[AW]|GetNativeSystemInfo|InitializeConditionVariable|SleepConditionVariable(CS|SRW)|WakeAllConditionVariable|WakeConditionVariable|InitializeSRWLock|(Acquire|Release|TryAcquire)SRWLock(Shared|Exclusive)|InitOnce(ExecuteOnce|BeginInitialize|Complete)|Fls(Alloc|Free|GetValue|SetValue)|GetTickCount64|CreateSymbolicLink[AW]|GetFinalPathNameByHandle[AW]|QueryFullProcessImageName[AW]|GetErrorMode|CompareStringEx|LCMapStringEx|GetLocaleInfoEx|GetCurrentProcessorNumber)$'
+list=$2
+shift 2
+allowed=$(grep -v -e '^#' -e '^$' "$list" | awk '{print tolower($1) " " $2}' | sort -u)
 status=0
 for exe in "$@"; do
-    bad=$("$objdump" -p "$exe" | awk '/^\t+[0-9a-f]+[ \t]+[0-9]+[ \t]+[A-Za-z_]/ {print $3}' | grep -E "$newer" || true)
+    imports=$("$objdump" -p "$exe" |
+        awk '/DLL Name:/ {dll = tolower($3)}
+             /^\t+[0-9a-f]+[ \t]+[0-9]+[ \t]+[A-Za-z_]/ {print dll " " $3}' | sort -u)
+    bad=$(comm -23 <(echo "$imports") <(echo "$allowed") | awk '{print $2 " (" $1 ")"}')
     if [ -n "$bad" ]; then
-        echo "$(basename "$exe") imports functions that Windows NT 4, 2000 or XP lack: $(echo $bad)"
+        echo "$(basename "$exe") imports what Windows 95, 98, ME or NT 4 lack or only stub:"
+        echo "$bad" | sed 's/^/    /'
         status=1
     else
-        echo "$(basename "$exe"): no imports newer than Windows NT 4"
+        echo "$(basename "$exe"): every import is on the list of the oldest systems"
     fi
 done
 exit $status

@@ -14,6 +14,7 @@ const VersionFlags kWinME{false, false, true, true, false, false};
 const VersionFlags kNT4{true, false, false, false, false, false};
 const VersionFlags kWin2000{false, false, false, false, true, false};
 const VersionFlags kWinXP{false, false, false, false, false, true};
+const VersionFlags kAfterXP{.IsWinNTAfterXP = true};
 
 const std::string kSeparator = "echo " + std::string(79, '-');
 
@@ -65,27 +66,34 @@ std::string CommandLine(const JobRequest& r) {
     return Lines(FileText(outcome)).at(3);
 }
 
+// The worked example as go.bat holds it on Windows 2000, XP and every later NT.
+const std::string kWorkedExampleText =
+    "@echo off\r\n"
+    "chcp 1252 >nul\r\n"
+    "C:\r\n"
+    "cd \"C:\\Audio Tools\"\r\n"
+    "ofr.exe --example \"C:\\Music\\track01.wav\" --output \"D:\\Out\\track01.ofr\"\r\n"
+    "if errorlevel 1 goto end\r\n"
+    "echo.\r\n"
+    "Tag.exe --nocheck --force ape2 --auto --album \"Live\" --artist \"Band\" --year "
+    "\"2003\" --genre \"Rock\" \"D:\\Out\\track01.ofr\"\r\n" +
+    kSeparator + "\r\n" +
+    "ofr.exe --example \"C:\\Music\\old.ofr\" --output \"D:\\Out\\old.wav\"\r\n"
+    "if errorlevel 1 goto end\r\n" +
+    kSeparator + "\r\n" +
+    ":end\r\n"
+    "pause\r\n";
+
 } // namespace
 
 TEST(BuildJobScript, WorkedExampleByteForByte) {
-    const JobOutcome outcome = BuildJobScript(WorkedExample());
-    ASSERT_EQ(outcome.Kind, JobOutcomeKind::ScriptReady);
-    EXPECT_EQ(FileText(outcome),
-              "@echo off\r\n"
-              "chcp 1252 >nul\r\n"
-              "C:\r\n"
-              "cd \"C:\\Audio Tools\"\r\n"
-              "ofr.exe --example \"C:\\Music\\track01.wav\" --output \"D:\\Out\\track01.ofr\"\r\n"
-              "if errorlevel 1 goto end\r\n"
-              "echo.\r\n"
-              "Tag.exe --nocheck --force ape2 --auto --album \"Live\" --artist \"Band\" --year "
-              "\"2003\" --genre \"Rock\" \"D:\\Out\\track01.ofr\"\r\n" +
-                  kSeparator + "\r\n" +
-                  "ofr.exe --example \"C:\\Music\\old.ofr\" --output \"D:\\Out\\old.wav\"\r\n"
-                  "if errorlevel 1 goto end\r\n" +
-                  kSeparator + "\r\n" +
-                  ":end\r\n"
-                  "pause\r\n");
+    for (const VersionFlags& version : {kWinXP, kWin2000, kAfterXP}) {
+        JobRequest r = WorkedExample();
+        r.Version = version;
+        const JobOutcome outcome = BuildJobScript(r);
+        ASSERT_EQ(outcome.Kind, JobOutcomeKind::ScriptReady);
+        EXPECT_EQ(FileText(outcome), kWorkedExampleText);
+    }
 }
 
 TEST(BuildJobScript, WorkedExampleOnWindows98EndsWithAnEmptyLine) {
@@ -108,10 +116,10 @@ TEST(BuildJobScript, VersionLines) {
         VersionFlags flags;
         bool chcp, win2dos, pause;
     } cases[] = {
-        {"95", kWin95, false, true, false},    {"98", kWin98, false, true, false},
-        {"ME", kWinME, false, true, false},    {"NT 4", kNT4, false, true, true},
-        {"2000", kWin2000, true, false, true}, {"XP", kWinXP, true, false, true},
-        {"later", kNone, false, false, false},
+        {"95", kWin95, false, true, false},           {"98", kWin98, false, true, false},
+        {"ME", kWinME, false, true, false},           {"NT 4", kNT4, false, true, true},
+        {"2000", kWin2000, true, false, true},        {"XP", kWinXP, true, false, true},
+        {"NT after XP", kAfterXP, true, false, true}, {"no answer", kNone, false, false, false},
     };
     for (const Case& c : cases) {
         JobRequest r = OneRow("a.wav");
@@ -128,6 +136,22 @@ TEST(BuildJobScript, VersionLines) {
         const std::vector<std::string> tail = c.pause ? std::vector<std::string>{":end", "pause"}
                                                       : std::vector<std::string>{":end", ""};
         EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), tail) << c.what;
+    }
+}
+
+TEST(BuildJobScript, CodePageLineNamesTheAnsiCodePage) {
+    struct Case {
+        unsigned codePage;
+        const char* line;
+    } cases[] = {
+        {1252, "chcp 1252 >nul"}, {1250, "chcp 1250 >nul"}, {1251, "chcp 1251 >nul"},
+        {1253, "chcp 1253 >nul"}, {932, "chcp 932 >nul"},
+    };
+    for (const Case& c : cases) {
+        JobRequest r = OneRow("a.wav");
+        r.Version = kAfterXP;
+        r.AnsiCodePage = c.codePage;
+        EXPECT_EQ(Lines(FileText(BuildJobScript(r))).at(1), c.line);
     }
 }
 

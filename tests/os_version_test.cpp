@@ -8,10 +8,14 @@
 
 namespace {
 
-// Runs a copy of this program as a version probe under its own name, with
-// Wine told to answer for that name as the given Windows version.
-int ProbeAs(const TestFolder& folder, const std::string& wineVersion) {
-    const std::string exeName = "probe_" + wineVersion + ".exe";
+// Runs a copy of this program as a probe (the switch says which) under its
+// own name, with Wine told to answer for that name as the given Windows
+// version (none: Wine's default answer).
+int ProbeAs(const TestFolder& folder, const std::string& wineVersion,
+            const char* probeSwitch = kVersionProbeSwitch) {
+    const std::string exeName = std::string("probe_") + (probeSwitch + 2) + "_" +
+                                (wineVersion.empty() ? std::string("default") : wineVersion) +
+                                ".exe";
     const std::string exe = folder / exeName;
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, MAX_PATH);
@@ -19,15 +23,18 @@ int ProbeAs(const TestFolder& folder, const std::string& wineVersion) {
         return -1;
 
     const std::string key = "Software\\Wine\\AppDefaults\\" + exeName;
-    HKEY hkey;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &hkey,
-                        nullptr) != ERROR_SUCCESS)
-        return -2;
-    RegSetValueExA(hkey, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(wineVersion.c_str()),
-                   static_cast<DWORD>(wineVersion.size() + 1));
-    RegCloseKey(hkey);
+    if (!wineVersion.empty()) {
+        HKEY hkey;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                            &hkey, nullptr) != ERROR_SUCCESS)
+            return -2;
+        RegSetValueExA(hkey, "Version", 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(wineVersion.c_str()),
+                       static_cast<DWORD>(wineVersion.size() + 1));
+        RegCloseKey(hkey);
+    }
 
-    std::string command = "\"" + exe + "\" " + kVersionProbeSwitch;
+    std::string command = "\"" + exe + "\" " + probeSwitch;
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
@@ -57,7 +64,11 @@ TEST(VersionPredicates, TheSystemsAnswerUnderEachWindowsVersion) {
         {"nt40", {true, false, false, false, false, false}},
         {"win2k", {false, false, false, false, true, false}},
         {"winxp", {false, false, false, false, false, true}},
-        {"win7", {}},
+        {"win2003", {.IsWinNTAfterXP = true}},
+        {"vista", {.IsWinNTAfterXP = true}},
+        {"win7", {.IsWinNTAfterXP = true}},
+        {"win10", {.IsWinNTAfterXP = true}},
+        {"", {.IsWinNTAfterXP = true}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProbeAs(folder, c.wineVersion), VersionProbeExitCode(c.flags)) << c.wineVersion;
@@ -66,5 +77,14 @@ TEST(VersionPredicates, TheSystemsAnswerUnderEachWindowsVersion) {
 TEST(VersionPredicates, ReadVersionFlagsMatchesThePredicates) {
     const VersionFlags f = ReadVersionFlags();
     EXPECT_EQ(f, (VersionFlags{IsWinNT4(), IsWin95(), IsWin98OrLater(), IsWinME(), IsWin2000(),
-                               IsWinXP()}));
+                               IsWinXP(), IsWinNTAfterXP()}));
+}
+
+// The stand-ins for the runtime's NT-only imports, on both sides of their
+// platform test.
+TEST(OlderWindowsStandIns, WorkUnderEachWindowsFamily) {
+    TestFolder folder("compat");
+    for (const char* wineVersion : {"win95", "win98", "winme", "nt40", ""})
+        EXPECT_EQ(ProbeAs(folder, wineVersion, kCompatProbeSwitch), kCompatProbePassed)
+            << wineVersion;
 }

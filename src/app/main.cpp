@@ -7,9 +7,25 @@
 #include "app/main_window.h"
 #include "jobs/script_runner.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+namespace {
+
+// InitCommonControlsEx came with comctl32 4.70; the first Windows 95 has only
+// InitCommonControls, which registers the list view and tooltips as well.
+void RegisterCommonControls() {
+    using InitEx = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    HMODULE comctl32 = GetModuleHandleA("comctl32.dll");
+    const auto initEx = comctl32 ? reinterpret_cast<InitEx>(reinterpret_cast<void*>(
+                                       GetProcAddress(comctl32, "InitCommonControlsEx")))
+                                 : nullptr;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
+    if (!initEx || !initEx(&controls))
+        InitCommonControls();
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    RegisterCommonControls();
     MainWindow window(ProgramFolder());
     window.Form().SetQuitOnClose(true);
     window.Show();

@@ -2,6 +2,8 @@
 
 #include "files/file_list.h"
 #include "jobs/program_folder.h"
+#include "settings/form_settings.h"
+#include "settings/ini_text.h"
 #include "settings/preset_store.h"
 
 namespace {
@@ -68,27 +70,17 @@ ui::FormDesign MainWindowDesign() {
     };
 }
 
-namespace {
-
-GoServices WithDefaults(GoServices services, ui::Form& form) {
-    if (!services.ShowWarning) {
-        services.ShowWarning = [&form](const std::string& text) {
-            MessageBoxA(form.Handle(), text.c_str(), "Ombrel", MB_ICONEXCLAMATION | MB_OK);
-        };
-    }
-    if (!services.Start)
-        services.Start = StartBatchFile;
-    return services;
-}
-
-} // namespace
-
-MainWindow::MainWindow(std::string programFolder, GoServices services)
+// The tag and About windows take the services as given, so that their own
+// message boxes belong to them.
+MainWindow::MainWindow(std::string programFolder, AppServices services)
     : programFolder_(std::move(programFolder)), form_(MainWindowDesign()),
-      services_(WithDefaults(std::move(services), form_)), go_(programFolder_, services_) {
+      services_(WithRealServices(services, [this] { return form_.Handle(); })),
+      goServices_(GoPart(services_)), go_(programFolder_, goServices_),
+      tag_(form_, programFolder_, services, [this] { FocusFileList(); }), about_(form_, services) {
     form_.OnLoad = [this] { Load(); };
     form_.OnResize = [this] { Resize(); };
     form_.OnUnload = [this] { Unload(); };
+    WireEvents();
 }
 
 std::string MainWindow::PresetsPath() const {
@@ -96,49 +88,54 @@ std::string MainWindow::PresetsPath() const {
 }
 
 void MainWindow::WireEvents() {
-    auto& list = form_.Get<ui::ListView>("lvMp3");
-    auto& presets = form_.Get<ui::ComboBox>("cmbPreset");
-    list.OnKeyUp = [&list](int key, int) { FileListKeyUp(list, key); };
-    form_.Get<ui::CommandButton>("cmdRmv").OnClick = [&list] { RemoveSelectedFiles(list); };
-    form_.Get<ui::CommandButton>("cmdClear").OnClick = [&list] { ClearFileList(list); };
-    form_.Get<ui::CommandButton>("cmdGo").OnClick = [this] { go_.Run(*this); };
-    form_.Get<ui::CommandButton>("cmdHelp").OnClick = [this] {
-        RunCodecHelp(programFolder_, services_);
-    };
-    presets.OnDropDown = [&presets] { FitDropDownWidth(presets); };
-    form_.Get<ui::CommandButton>("cmd_AddPreset").OnClick = [&presets] { AddPreset(presets); };
-    form_.Get<ui::CommandButton>("cmd_RmvPreset").OnClick = [&presets] { RemovePreset(presets); };
-    form_.Get<ui::CheckBox>("chkOutput").OnClick = [this] { OutputSwitch(); };
-    // Add Files, Tag Conf., "..." and "?" are wired by the open-files dialog,
-    // the tag window, the folder browser and the About window.
+    lvMp3_.OnKeyUp = [this](int key, int) { FileListKeyUp(lvMp3_, key); };
+    cmdRmv_.OnClick = [this] { RemoveSelectedFiles(lvMp3_); };
+    cmdClear_.OnClick = [this] { ClearFileList(lvMp3_); };
+    cmdGo_.OnClick = [this] { go_.Run(*this); };
+    cmdHelp_.OnClick = [this] { RunCodecHelp(programFolder_, goServices_); };
+    cmbPreset_.OnDropDown = [this] { FitDropDownWidth(cmbPreset_); };
+    cmdAddPreset_.OnClick = [this] { AddPreset(cmbPreset_); };
+    cmdRmvPreset_.OnClick = [this] { RemovePreset(cmbPreset_); };
+    chkOutput_.OnClick = [this] { OutputSwitch(); };
+    cmdConf_.OnClick = [this] { tag_.ShowModal(); };
+    cmdAbout_.OnClick = [this] { about_.ShowModal(); };
+    // Add Files and "..." are wired by the open-files dialog and the folder browser.
+}
+
+void MainWindow::FocusFileList() {
+    if (lvMp3_.Enabled())
+        lvMp3_.SetFocus();
 }
 
 void MainWindow::Load() {
-    WireEvents();
     std::string failure;
-    auto& presets = form_.Get<ui::ComboBox>("cmbPreset");
-    LoadListFromFile(PresetsPath(), presets, &failure);
+    LoadListFromFile(PresetsPath(), cmbPreset_, &failure);
     if (!failure.empty())
-        services_.ShowWarning(CannotReadMessage(PresetsPath(), failure));
+        goServices_.ShowWarning(CannotReadMessage(PresetsPath(), failure));
     else
-        loadedPresets_ = PresetItems(presets);
+        loadedPresets_ = PresetItems(cmbPreset_);
     RestoreWindowSettings();
-    auto& path = form_.Get<ui::TextBox>("txtPath");
-    if (path.Text() == kSameAsInput)
-        path.SetText("");
-    if (!form_.Get<ui::CheckBox>("chkOutput").Checked())
+    if (txtPath_.Text() == kSameAsInput)
+        txtPath_.SetText("");
+    if (!chkOutput_.Checked())
         OutputSwitch();
 }
 
-// The window's geometry, column width and control values come back from the
-// settings file here: LoadFormSettings(frmMain, default file, reset false).
-void MainWindow::RestoreWindowSettings() {}
+// The window's geometry, column width and control values come back from
+// Ombrel.ini in the program folder, which the program's start gives as its
+// own folder.
+void MainWindow::RestoreWindowSettings() {
+    LoadFormSettings(form_, SettingsFileIn(programFolder_), false);
+}
 
-// And are written here: SaveFormSettings(frmMain, default file, save texts true).
-void MainWindow::SaveWindowSettings() {}
+void MainWindow::SaveWindowSettings() {
+    SaveFormSettings(form_, SettingsFileIn(programFolder_), true);
+}
 
 // The tag window, when it exists, closes here without saving its values.
-void MainWindow::UnloadTagWindow() {}
+void MainWindow::UnloadTagWindow() {
+    tag_.Unload();
+}
 
 // The presets go back to their file only when it was read whole at start,
 // and only when they changed since: a file that could not be read is never
@@ -146,21 +143,20 @@ void MainWindow::UnloadTagWindow() {}
 // file as it is.
 void MainWindow::Unload() {
     SaveWindowSettings();
-    const std::vector<std::string> presets = PresetItems(form_.Get<ui::ComboBox>("cmbPreset"));
+    const std::vector<std::string> presets = PresetItems(cmbPreset_);
     std::string failure;
     if (loadedPresets_ && presets != *loadedPresets_ &&
         !SavePresetsToFile(PresetsPath(), presets, "", true, &failure))
-        services_.ShowWarning(CannotWriteMessage(PresetsPath(), failure));
+        goServices_.ShowWarning(CannotWriteMessage(PresetsPath(), failure));
     UnloadTagWindow();
 }
 
 void MainWindow::OutputSwitch() {
-    const bool on = form_.Get<ui::CheckBox>("chkOutput").Checked();
-    auto& path = form_.Get<ui::TextBox>("txtPath");
-    path.SetBackColor(ui::Color::System(on ? COLOR_WINDOW : COLOR_BTNFACE));
-    path.SetForeColor(ui::Color::System(on ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-    path.SetEnabled(on);
-    form_.Find("Command1")->SetEnabled(on);
+    const bool on = chkOutput_.Checked();
+    txtPath_.SetBackColor(ui::Color::System(on ? COLOR_WINDOW : COLOR_BTNFACE));
+    txtPath_.SetForeColor(ui::Color::System(on ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    txtPath_.SetEnabled(on);
+    command1_.SetEnabled(on);
 }
 
 // Offsets are taken from the outer size, so the margins at the right and the
@@ -175,65 +171,60 @@ void MainWindow::Resize() {
     const float w = form_.Width();
     const float h = form_.Height();
 
-    auto& list = form_.Get<ui::ListView>("lvMp3");
-    list.SetWidth(w - 1235);
-    list.SetHeight(h - 1410);
-    auto& presets = form_.Get<ui::ComboBox>("cmbPreset");
-    presets.SetTop(h - 1270);
-    presets.SetWidth(w - 2275);
-    presets.SetSelLength(0);
-    form_.Find("cmd_AddPreset")->SetTop(presets.Top());
-    form_.Find("cmd_AddPreset")->SetLeft(w - 1095);
-    form_.Find("cmd_RmvPreset")->SetTop(presets.Top());
-    form_.Find("cmd_RmvPreset")->SetLeft(w - 635);
-    form_.Find("Label1")->SetTop(h - 1210);
-    ui::Control& path = *form_.Find("txtPath");
-    path.SetTop(h - 870);
-    path.SetWidth(presets.Width());
-    form_.Find("Command1")->SetTop(path.Top());
-    form_.Find("Command1")->SetLeft(w - 1095);
-    form_.Find("cmdAbout")->SetTop(path.Top());
-    form_.Find("cmdAbout")->SetLeft(w - 635);
-    form_.Find("chkOutput")->SetTop(h - 820);
-    ui::Control& add = *form_.Find("cmdAdd");
-    add.SetLeft(w - 1095);
-    for (const char* name : {"cmdRmv", "cmdClear", "chkTag", "cmdConf", "cmdHelp", "cmdGo"})
-        form_.Find(name)->SetLeft(add.Left());
-    AutoSizeLastColumn(list);
+    lvMp3_.SetWidth(w - 1235);
+    lvMp3_.SetHeight(h - 1410);
+    cmbPreset_.SetTop(h - 1270);
+    cmbPreset_.SetWidth(w - 2275);
+    cmbPreset_.SetSelLength(0);
+    cmdAddPreset_.SetTop(cmbPreset_.Top());
+    cmdAddPreset_.SetLeft(w - 1095);
+    cmdRmvPreset_.SetTop(cmbPreset_.Top());
+    cmdRmvPreset_.SetLeft(w - 635);
+    label1_.SetTop(h - 1210);
+    txtPath_.SetTop(h - 870);
+    txtPath_.SetWidth(cmbPreset_.Width());
+    command1_.SetTop(txtPath_.Top());
+    command1_.SetLeft(w - 1095);
+    cmdAbout_.SetTop(txtPath_.Top());
+    cmdAbout_.SetLeft(w - 635);
+    chkOutput_.SetTop(h - 820);
+    cmdAdd_.SetLeft(w - 1095);
+    for (ui::Control* below : std::initializer_list<ui::Control*>{&cmdRmv_, &cmdClear_, &chkTag_,
+                                                                  &cmdConf_, &cmdHelp_, &cmdGo_})
+        below->SetLeft(cmdAdd_.Left());
+    AutoSizeLastColumn(lvMp3_);
 }
 
 void MainWindow::AddFiles(const std::vector<FileEntry>& entries) {
-    auto& list = form_.Get<ui::ListView>("lvMp3");
     for (const FileEntry& entry : entries)
-        AddFileEntry(list, entry);
-    AutoSizeLastColumn(list);
+        AddFileEntry(lvMp3_, entry);
+    AutoSizeLastColumn(lvMp3_);
 }
 
 std::vector<FileEntry> MainWindow::FileRows() {
-    return FileEntries(form_.Get<ui::ListView>("lvMp3"));
+    return FileEntries(lvMp3_);
 }
 
 std::string MainWindow::OptionText() {
-    return form_.Get<ui::ComboBox>("cmbPreset").Text();
+    return cmbPreset_.Text();
 }
 
 bool MainWindow::OutputChecked() {
-    return form_.Get<ui::CheckBox>("chkOutput").Checked();
+    return chkOutput_.Checked();
 }
 
 std::string MainWindow::OutputText() {
-    return form_.Get<ui::TextBox>("txtPath").Text();
+    return txtPath_.Text();
 }
 
 void MainWindow::SetOutputText(const std::string& text) {
-    form_.Get<ui::TextBox>("txtPath").SetText(text);
+    txtPath_.SetText(text);
 }
 
 bool MainWindow::TagChecked() {
-    return form_.Get<ui::CheckBox>("chkTag").Checked();
+    return chkTag_.Checked();
 }
 
-// Until the tag window exists, a job is tagged with the empty defaults.
 TagSettings MainWindow::ReadTagSettings() {
-    return TagSettings{};
+    return tag_.ReadTagSettings();
 }

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "app/about_window.h"
+#include "app/services.h"
+#include "app/tag_window.h"
 #include "files/file_entry.h"
 #include "jobs/go_command.h"
 #include "ui/controls.h"
@@ -18,12 +21,14 @@ inline constexpr int kProgramIcon = 1;
 class MainWindow final : public GoWindow {
   public:
     // The presets and the job script live in the program folder. Services not
-    // given default to the real message box, start and version answers.
-    MainWindow(std::string programFolder, GoServices services = {});
+    // given are the real ones.
+    MainWindow(std::string programFolder, AppServices services = {});
     ~MainWindow() override = default;
 
     ui::Form& Form() { return form_; }
     const GoCommand& Go() const { return go_; }
+    TagWindow& Tags() { return tag_; }
+    AboutWindow& About() { return about_; }
     void Show() { form_.Show(); }
 
     // Appends entries to the file list and fits its column once, as a drop or
@@ -45,6 +50,7 @@ class MainWindow final : public GoWindow {
     void Resize();
     void Unload();
     void OutputSwitch();
+    void FocusFileList();
     void RestoreWindowSettings();
     void SaveWindowSettings();
     void UnloadTagWindow();
@@ -54,8 +60,28 @@ class MainWindow final : public GoWindow {
     // The presets as read at start; none when presets.cfg could not be read.
     std::optional<std::vector<std::string>> loadedPresets_;
     ui::Form form_;
-    GoServices services_;
+    AppServices services_;
+    GoServices goServices_;
     GoCommand go_;
+    TagWindow tag_;
+    AboutWindow about_;
+
+    ui::ListView& lvMp3_ = form_.Get<ui::ListView>("lvMp3");
+    ui::CommandButton& cmdAdd_ = form_.Get<ui::CommandButton>("cmdAdd");
+    ui::CommandButton& cmdRmv_ = form_.Get<ui::CommandButton>("cmdRmv");
+    ui::CommandButton& cmdClear_ = form_.Get<ui::CommandButton>("cmdClear");
+    ui::CheckBox& chkTag_ = form_.Get<ui::CheckBox>("chkTag");
+    ui::CommandButton& cmdConf_ = form_.Get<ui::CommandButton>("cmdConf");
+    ui::CommandButton& cmdHelp_ = form_.Get<ui::CommandButton>("cmdHelp");
+    ui::CommandButton& cmdGo_ = form_.Get<ui::CommandButton>("cmdGo");
+    ui::CheckBox& chkOutput_ = form_.Get<ui::CheckBox>("chkOutput");
+    ui::Label& label1_ = form_.Get<ui::Label>("Label1");
+    ui::ComboBox& cmbPreset_ = form_.Get<ui::ComboBox>("cmbPreset");
+    ui::CommandButton& cmdAddPreset_ = form_.Get<ui::CommandButton>("cmd_AddPreset");
+    ui::CommandButton& cmdRmvPreset_ = form_.Get<ui::CommandButton>("cmd_RmvPreset");
+    ui::TextBox& txtPath_ = form_.Get<ui::TextBox>("txtPath");
+    ui::CommandButton& command1_ = form_.Get<ui::CommandButton>("Command1");
+    ui::CommandButton& cmdAbout_ = form_.Get<ui::CommandButton>("cmdAbout");
 };
 
 // The design of frmMain, row for row.

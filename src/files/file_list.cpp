@@ -1,10 +1,6 @@
 #include "files/file_list.h"
 
-#include <commctrl.h>
-
 namespace {
-
-constexpr int kDeleteKey = 46;
 
 void SelectCurrentRow(ui::ListView& list) {
     if (const int current = list.Current())
@@ -37,7 +33,7 @@ void RemoveSelectedFiles(ui::ListView& list) {
 }
 
 void FileListKeyUp(ui::ListView& list, int key) {
-    if (key != kDeleteKey)
+    if (key != VK_DELETE)
         return;
     RemoveSelectedFiles(list);
     SelectCurrentRow(list);
@@ -49,9 +45,6 @@ void ClearFileList(ui::ListView& list) {
     list.SetFocus();
 }
 
-void AutoSizeLastColumn(const ui::ListView& list) {
-    if (!list.Handle())
-        return;
-    SendMessageA(list.Handle(), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(list.ColumnCount() - 1),
-                 MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0));
+void AutoSizeLastColumn(ui::ListView& list) {
+    list.AutoSizeLastColumn();
 }

@@ -19,7 +19,7 @@ std::vector<FileEntry> FileEntries(const ui::ListView& list);
 // numbers still to visit stay valid), selects the current row, fits the column.
 void RemoveSelectedFiles(ui::ListView& list);
 
-// The key release of the list: the Delete key (46) removes the selected rows
+// The key release of the list: the Delete key removes the selected rows
 // and selects the current row again; other keys do nothing.
 void FileListKeyUp(ui::ListView& list, int key);
 
@@ -27,4 +27,4 @@ void FileListKeyUp(ui::ListView& list, int key);
 void ClearFileList(ui::ListView& list);
 
 // Makes the last column of a list view fill the rest of its width.
-void AutoSizeLastColumn(const ui::ListView& list);
+void AutoSizeLastColumn(ui::ListView& list);

@@ -2,23 +2,21 @@
 
 #include <windows.h>
 
+#include "base/handles.h"
+
 namespace {
 
 // Walks the entries that the pattern matches and asks the predicate of each.
 template <class Accept> bool AnyEntry(const std::string& pattern, Accept accept) {
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    const FindHandle search(FindFirstFileA(pattern.c_str(), &found));
+    if (!search)
         return false;
-    bool any = false;
     do {
-        if (accept(found.dwFileAttributes)) {
-            any = true;
-            break;
-        }
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return any;
+        if (accept(found.dwFileAttributes))
+            return true;
+    } while (FindNextFileA(search.Get(), &found));
+    return false;
 }
 
 bool Visible(DWORD attributes) {

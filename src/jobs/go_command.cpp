@@ -1,5 +1,7 @@
 #include "jobs/go_command.h"
 
+#include <windows.h>
+
 #include "jobs/help_scripts.h"
 #include "jobs/job_script.h"
 #include "jobs/os_version.h"
@@ -75,6 +77,7 @@ void GoCommand::Run(GoWindow& window) {
         return;
     }
     request.Version = AskVersions(services_);
+    request.AnsiCodePage = GetACP();
     request.ProgramFolder = programFolder_;
     const JobOutcome outcome = BuildJobScript(request);
     if (outcome.Kind == JobOutcomeKind::UnsupportedExtension) {

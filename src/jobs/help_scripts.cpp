@@ -13,14 +13,14 @@ std::string Preamble(const std::string& programFolder) {
 
 std::string BuildCodecHelpScript(const VersionFlags& v, const std::string& programFolder) {
     std::string text = Preamble(programFolder) + "ofr.exe --help | more\r\n";
-    if (v.IsWin2000 || v.IsWinXP || v.IsWinNT4)
+    if (v.IsWin2000 || v.IsWinXP || v.IsWinNT4 || v.IsWinNTAfterXP)
         text += "pause";
     return text;
 }
 
 std::string BuildTagHelpScript(const VersionFlags& v, const std::string& programFolder) {
     std::string text = Preamble(programFolder) + "Tag.exe --help | more";
-    for (bool pause : {v.IsWin2000, v.IsWinXP, v.IsWinNT4}) {
+    for (bool pause : {v.IsWin2000, v.IsWinXP, v.IsWinNT4, v.IsWinNTAfterXP}) {
         if (pause)
             text += "\r\npause";
     }

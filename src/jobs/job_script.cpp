@@ -53,8 +53,8 @@ JobOutcome BuildJobScript(const JobRequest& r) {
     const VersionFlags& v = r.Version;
     ScriptText script;
     script.Line("@echo off");
-    if (v.IsWinXP || v.IsWin2000)
-        script.Line("chcp 1252 >nul");
+    if (v.IsWinXP || v.IsWin2000 || v.IsWinNTAfterXP)
+        script.Line("chcp " + std::to_string(r.AnsiCodePage) + " >nul");
     script.Line(std::string_view(r.ProgramFolder).substr(0, 2));
     script.Line("cd " + BatchQuoted(r.ProgramFolder));
     if (v.IsWinNT4 || v.IsWin95 || v.IsWin98OrLater || v.IsWinME)
@@ -92,7 +92,7 @@ JobOutcome BuildJobScript(const JobRequest& r) {
     }
 
     script.Line(":end");
-    if (v.IsWin2000 || v.IsWinXP || v.IsWinNT4)
+    if (v.IsWin2000 || v.IsWinXP || v.IsWinNT4 || v.IsWinNTAfterXP)
         script.Raw() += "pause";
     return {JobOutcomeKind::ScriptReady, script.Take()};
 }

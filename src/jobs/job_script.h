@@ -16,6 +16,9 @@ struct JobRequest {
     bool TagEnabled = false;      // "Add Tags" ticked
     TagSettings Tags;             // read only when TagEnabled
     VersionFlags Version;
+    // The ANSI code page the script is written in: the console is switched to
+    // it, so that the interpreter reads non-ASCII names as they were written.
+    unsigned AnsiCodePage = 1252;
     std::string ProgramFolder; // no trailing backslash except at a drive root
 };
 

@@ -39,7 +39,11 @@ bool IsWin2000() {
 bool IsWinXP() {
     return Ask(IsWinXP);
 }
+bool IsWinNTAfterXP() {
+    return Ask(IsWinNTAfterXP);
+}
 
 VersionFlags ReadVersionFlags() {
-    return {IsWinNT4(), IsWin95(), IsWin98OrLater(), IsWinME(), IsWin2000(), IsWinXP()};
+    return {IsWinNT4(),  IsWin95(), IsWin98OrLater(), IsWinME(),
+            IsWin2000(), IsWinXP(), IsWinNTAfterXP()};
 }

@@ -9,6 +9,7 @@ bool IsWin98OrLater();
 bool IsWinME();
 bool IsWin2000();
 bool IsWinXP();
+bool IsWinNTAfterXP();
 
-// The six answers at the time of the call.
+// All the answers at the time of the call.
 VersionFlags ReadVersionFlags();

@@ -16,6 +16,10 @@ bool IsWinXP(const OsVersion& v) {
     return v.Platform == 2 && v.Major == 5 && v.Minor == 1;
 }
 
+bool IsWinNTAfterXP(const OsVersion& v) {
+    return v.Platform == 2 && (v.Major > 5 || (v.Major == 5 && v.Minor > 1));
+}
+
 // The platform belongs to the first alternative only: any system that reports
 // 4.x with x above 0 counts, NT included.
 bool IsWin98OrLater(const OsVersion& v) {
@@ -23,5 +27,6 @@ bool IsWin98OrLater(const OsVersion& v) {
 }
 
 VersionFlags VersionFlagsFor(const OsVersion& v) {
-    return {IsWinNT4(v), IsWin95(v), IsWin98OrLater(v), IsWinME(v), IsWin2000(v), IsWinXP(v)};
+    return {IsWinNT4(v),  IsWin95(v), IsWin98OrLater(v), IsWinME(v),
+            IsWin2000(v), IsWinXP(v), IsWinNTAfterXP(v)};
 }

@@ -7,7 +7,7 @@ struct OsVersion {
     unsigned Minor = 0;
 };
 
-// The six answers about the running system that the scripts depend on.
+// The answers about the running system that the scripts depend on.
 struct VersionFlags {
     bool IsWinNT4 = false;
     bool IsWin95 = false;
@@ -15,6 +15,9 @@ struct VersionFlags {
     bool IsWinME = false;
     bool IsWin2000 = false;
     bool IsWinXP = false;
+    // Beside the six: a Windows NT newer than XP (Server 2003, Vista and
+    // every later release), which needs the lines XP gets.
+    bool IsWinNTAfterXP = false;
     bool operator==(const VersionFlags&) const = default;
 };
 
@@ -25,4 +28,5 @@ bool IsWin98OrLater(const OsVersion& v);
 bool IsWinME(const OsVersion& v);
 bool IsWin2000(const OsVersion& v);
 bool IsWinXP(const OsVersion& v);
+bool IsWinNTAfterXP(const OsVersion& v);
 VersionFlags VersionFlagsFor(const OsVersion& v);

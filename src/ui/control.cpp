@@ -1,9 +1,5 @@
 #include "ui/control.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cmath>
-
 #include "ui/form.h"
 #include "ui/twips.h"
 
@@ -13,50 +9,21 @@ namespace {
 
 constexpr const char* kControlProperty = "OmbrelControl";
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
 } // namespace
 
-std::optional<int> AsInt(const PropertyValue& value) {
-    if (auto b = std::get_if<bool>(&value))
-        return *b ? -1 : 0;
-    if (auto i = std::get_if<int>(&value))
-        return *i;
-    if (auto f = std::get_if<float>(&value)) {
-        if (!std::isfinite(*f) || std::fabs(*f) > 2147483647.0f)
-            return std::nullopt;
-        return RoundHalfEven(*f);
+[[noreturn]] void ProgrammerError(const std::string& message) {
+    const std::string text = "Ombrel: " + message + "\n";
+    OutputDebugStringA(text.c_str());
+    const HANDLE stderrHandle = GetStdHandle(STD_ERROR_HANDLE);
+    if (stderrHandle && stderrHandle != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        WriteFile(stderrHandle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    } else {
+        MessageBoxA(nullptr, message.c_str(), "Ombrel", MB_ICONSTOP | MB_OK | MB_TASKMODAL);
     }
-    return std::nullopt;
-}
-
-std::optional<float> AsFloat(const PropertyValue& value) {
-    if (auto f = std::get_if<float>(&value))
-        return *f;
-    if (auto i = AsInt(value))
-        return static_cast<float>(*i);
-    return std::nullopt;
-}
-
-std::optional<bool> AsBool(const PropertyValue& value) {
-    if (auto b = std::get_if<bool>(&value))
-        return *b;
-    if (auto f = AsFloat(value))
-        return *f != 0;
-    return std::nullopt;
-}
-
-std::optional<std::string> AsText(const PropertyValue& value) {
-    if (auto s = std::get_if<std::string>(&value))
-        return *s;
-    if (auto i = std::get_if<int>(&value))
-        return std::to_string(*i);
-    return std::nullopt;
+    // Nothing of the program runs after it: no destructor, no handler.
+    TerminateProcess(GetCurrentProcess(), 3);
+    ExitProcess(3);
 }
 
 COLORREF Color::Resolve(int defaultIndex) const {
@@ -71,44 +38,24 @@ COLORREF Color::Resolve(int defaultIndex) const {
     return GetSysColor(defaultIndex);
 }
 
-const char* TypeNameOf(ControlType type) {
-    switch (type) {
-    case ControlType::CommandButton:
-        return "CommandButton";
-    case ControlType::CheckBox:
-        return "CheckBox";
-    case ControlType::OptionButton:
-        return "OptionButton";
-    case ControlType::TextBox:
-        return "TextBox";
-    case ControlType::ComboBox:
-        return "ComboBox";
-    case ControlType::Label:
-        return "Label";
-    case ControlType::Frame:
-        return "Frame";
-    case ControlType::PictureBox:
-        return "PictureBox";
-    case ControlType::Line:
-        return "Line";
-    case ControlType::ListView:
-        return "ListView";
-    }
-    return "";
-}
+Control::Control(Form& form, const ControlRow& row)
+    : form_(form), row_(row), name_(row.Name ? row.Name : "") {}
 
 Control::Control(Form& form, std::string name, int index)
-    : form_(form), name_(std::move(name)), index_(index) {}
-
-std::optional<int> Control::Index() const {
-    if (index_ < 0)
-        return std::nullopt;
-    return index_;
+    : form_(form), row_{}, name_(std::move(name)) {
+    row_.Index = index;
 }
 
-std::optional<PropertyValue> Control::Get(std::string_view name) const noexcept {
+std::optional<int> Control::Index() const {
+    if (row_.Index < 0)
+        return std::nullopt;
+    return row_.Index;
+}
+
+Got Control::Get(std::string_view name) const noexcept {
     try {
-        return GetProperty(Lower(name));
+        const auto path = ParsePropertyPath(name);
+        return path ? GetProperty(*path) : std::nullopt;
     } catch (...) {
         return std::nullopt;
     }
@@ -116,66 +63,73 @@ std::optional<PropertyValue> Control::Get(std::string_view name) const noexcept 
 
 bool Control::Set(std::string_view name, const PropertyValue& value) noexcept {
     try {
-        return SetProperty(Lower(name), value);
+        const auto path = ParsePropertyPath(name);
+        return path && SetProperty(*path, value);
     } catch (...) {
         return false;
     }
 }
 
-std::optional<PropertyValue> Control::GetProperty(const std::string& name) const {
-    if (name == "name")
-        return name_;
-    if (name == "index") {
-        if (index_ < 0)
-            return std::nullopt;
-        return index_;
-    }
-    if (name == "tabindex")
-        return tabIndex_;
-    if (!hwnd_)
-        return std::nullopt;
-    if (name == "left")
-        return Left();
-    if (name == "top")
-        return Top();
-    if (name == "width")
-        return Width();
-    if (name == "height")
-        return Height();
-    if (name == "enabled")
-        return Enabled();
-    if (name == "visible")
-        return Visible();
-    if (name == "hwnd")
-        return static_cast<int>(reinterpret_cast<INT_PTR>(hwnd_));
+// What every control answers, with or without a window.
+PropertyTable<Control> Control::IdentityRows() {
+    static const Property<Control> rows[] = {
+        {"name", [](const Control& c) -> Got { return c.Name(); }},
+        {"index",
+         [](const Control& c) -> Got {
+             if (const auto index = c.Index())
+                 return *index;
+             return std::nullopt;
+         }},
+        {"tabindex", [](const Control& c) -> Got { return c.TabIndex(); }},
+        {"tag", [](const Control& c) -> Got { return c.tag_; },
+         [](Control& c, const PropertyValue& v) {
+             const auto text = AsText(v);
+             if (text)
+                 c.tag_ = *text;
+             return text.has_value();
+         }},
+    };
+    return rows;
+}
+
+// What every control answers while it has its window, beside its geometry.
+PropertyTable<Control> Control::WindowRows() {
+    static const Property<Control> rows[] = {
+        {"enabled", [](const Control& c) -> Got { return c.Enabled(); },
+         [](Control& c, const PropertyValue& v) {
+             const auto on = AsBool(v);
+             if (on)
+                 c.SetEnabled(*on);
+             return on.has_value();
+         }},
+        {"visible", [](const Control& c) -> Got { return c.Visible(); },
+         [](Control& c, const PropertyValue& v) {
+             const auto on = AsBool(v);
+             if (on)
+                 c.SetVisible(*on);
+             return on.has_value();
+         }},
+        {"hwnd",
+         [](const Control& c) -> Got {
+             return static_cast<int>(reinterpret_cast<INT_PTR>(c.Handle()));
+         }},
+    };
+    return rows;
+}
+
+Got Control::GetProperty(const PropertyPath& path) const {
+    if (const auto* row = FindProperty(IdentityRows(), path.Key))
+        return row->Read(*this, path);
+    if (const auto* row = FindProperty<Control>({kGeometryRows<Control>, WindowRows()}, path.Key))
+        return Live() ? row->Read(*this, path) : std::nullopt;
     return std::nullopt;
 }
 
-bool Control::SetProperty(const std::string& name, const PropertyValue& value) {
-    if (!hwnd_)
-        return false;
-    if (name == "left" || name == "top" || name == "width" || name == "height") {
-        const auto twips = AsFloat(value);
-        if (!twips)
-            return false;
-        if (name == "left")
-            return SetLeft(*twips);
-        if (name == "top")
-            return SetTop(*twips);
-        if (name == "width")
-            return SetWidth(*twips);
-        return SetHeight(*twips);
-    }
-    if (name == "enabled" || name == "visible") {
-        const auto on = AsBool(value);
-        if (!on)
-            return false;
-        if (name == "enabled")
-            SetEnabled(*on);
-        else
-            SetVisible(*on);
-        return true;
-    }
+bool Control::SetProperty(const PropertyPath& path, const PropertyValue& value) {
+    if (const auto* row = FindProperty(IdentityRows(), path.Key))
+        return row->Write(*this, path, value);
+    if (const auto* row = FindProperty<Control>({kGeometryRows<Control>, WindowRows()}, path.Key))
+        return Live() && row->Write(*this, path, value);
     return false;
 }
 
@@ -268,7 +222,6 @@ HBRUSH Control::OnCtlColor(HDC dc) {
 
 bool Control::CreateWindowFor(const char* className, DWORD style, DWORD exStyle,
                               const ControlRow& row, HWND parent, int id, int heightPixels) {
-    tabIndex_ = row.TabIndex;
     if (row.Options & kDisabled)
         style |= WS_DISABLED;
     const int height = heightPixels >= 0 ? heightPixels : TwipsToPixelsY(row.Height);
@@ -324,6 +277,10 @@ LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, L
     if (self->OnMessage(message, wParam, lParam, result))
         return result;
     return CallWindowProcA(original, hwnd, message, wParam, lParam);
+}
+
+LRESULT Control::CallClass(UINT message, WPARAM wParam, LPARAM lParam) {
+    return hwnd_ && original_ ? CallWindowProcA(original_, hwnd_, message, wParam, lParam) : 0;
 }
 
 std::string Control::ReadWindowText() const {

@@ -3,37 +3,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include <windows.h>
 
-#include "ui/handles.h"
+#include "base/handles.h"
+#include "ui/design.h"
+#include "ui/property.h"
 #include "ui/twips.h"
 
 namespace ui {
 
 class Form;
-
-// A property value as the settings code and the commands pass it around.
-// Numbers convert into one another when a property is set; texts do not turn
-// into numbers.
-using PropertyValue = std::variant<bool, int, float, std::string>;
-
-std::optional<int> AsInt(const PropertyValue& value);
-std::optional<float> AsFloat(const PropertyValue& value);
-std::optional<bool> AsBool(const PropertyValue& value);
-std::optional<std::string> AsText(const PropertyValue& value);
-
-// A font of a control table; an empty face means the window's default font.
-struct FontStyle {
-    const char* Face = nullptr;
-    float Points = 0;
-    bool Bold = false;
-    bool Underline = false;
-};
-
-// The default font of every window: "MS Sans Serif" 8.25 pt.
-inline constexpr FontStyle kDefaultFont{};
 
 // A colour: the control's own default, a system colour (COLOR_ index) or RGB.
 struct Color {
@@ -46,54 +26,20 @@ struct Color {
     COLORREF Resolve(int defaultIndex) const;
 };
 
-enum class ControlType {
-    CommandButton,
-    CheckBox,
-    OptionButton,
-    TextBox,
-    ComboBox,
-    Label,
-    Frame,
-    PictureBox,
-    Line,
-    ListView,
-};
-
-// The type name a control reports, as the settings walk compares it.
-const char* TypeNameOf(ControlType type);
-
-// Options of a row beyond the columns of a control table.
-enum RowOption : unsigned {
-    kDefaultButton = 1, // the button that Enter presses
-    kCancelButton = 2,  // the button that Esc presses
-    kGraphical = 4,     // a check box drawn as a button that stays down
-    kAutoSize = 8,      // a label that sizes itself to its caption
-    kNoBorder = 16,     // a picture box without its sunken border
-    kDisabled = 32,     // created disabled
-};
-
-// One row of a window's control table. Places and sizes are twips within the
-// container, which is the window unless the row names a frame. A line runs
-// from (Left, Top) to (Left + Width, Top + Height).
-struct ControlRow {
-    ControlType Type;
-    const char* Name;
-    const char* Caption; // the caption, the initial text, or the list view's column header
-    float Left, Top, Width, Height;
-    FontStyle Font;
-    const char* Tooltip; // nullptr: none
-    int TabIndex;
-    unsigned Options = 0;
-    const char* Container = nullptr; // the frame that holds the control
-    int Index = -1;                  // position in a control array; -1 for a single control
-};
-
-// A control of a form. It reads and sets its properties by name, letter case
-// ignored; every read or set succeeds or fails without throwing. The window is
-// a child of the form and is destroyed with it; the object stays, inert, until
-// the form loads again or goes.
+// A control of a form, made from its row when the form is made, and living as
+// long as the form. Each Load of the form gives it a new window, made from its
+// row; Unload takes the window away and leaves the object inert, its reads and
+// sets failing. What the object holds itself stays from one window to the
+// next: its handlers, colours, pointer, tag and password character. What lives
+// in the window (text, value, items, place) starts again from the row.
+//
+// Properties are read and set by name, letter case ignored, through the
+// class's property table; every read or set succeeds or fails without
+// throwing. Name, Index, TabIndex and Tag answer also without a window.
 class Control {
   public:
+    Control(Form& form, const ControlRow& row);
+    // A control of no row, which makes no window of its own.
     Control(Form& form, std::string name, int index);
     virtual ~Control() = default;
     Control(const Control&) = delete;
@@ -102,11 +48,12 @@ class Control {
     virtual const char* TypeName() const = 0;
     const std::string& Name() const { return name_; }
     std::optional<int> Index() const;
-    int TabIndex() const { return tabIndex_; }
+    int TabIndex() const { return row_.TabIndex; }
     HWND Handle() const { return hwnd_; } // borrowed: the form's child window
     Form& Owner() const { return form_; }
+    const ControlRow& Row() const { return row_; }
 
-    std::optional<PropertyValue> Get(std::string_view name) const noexcept;
+    Got Get(std::string_view name) const noexcept;
     bool Set(std::string_view name, const PropertyValue& value) noexcept;
 
     // Place and size in twips within the container.
@@ -127,6 +74,10 @@ class Control {
     void SetVisible(bool visible);
     void SetFocus();
 
+    // The window's text, which is the caption of most controls.
+    std::string ReadWindowText() const;
+    bool WriteWindowText(const std::string& text);
+
     // The mouse pointer over the control; nullptr for the class's own.
     void SetCursor(HCURSOR cursor); // borrowed: the caller keeps it alive
     // The control that a window belongs to, of any form.
@@ -145,44 +96,73 @@ class Control {
     HBRUSH OnCtlColor(HDC dc);
 
   protected:
-    // Property names arrive in lower case.
-    virtual std::optional<PropertyValue> GetProperty(const std::string& name) const;
-    virtual bool SetProperty(const std::string& name, const PropertyValue& value);
+    // Makes the control's window in the container; called by each Load of the
+    // form. A control that has no window of its own answers true.
+    virtual bool Create(HWND parent, int id) = 0;
+    // True while the control can be read and set beyond its name: while it
+    // has its window.
+    virtual bool Live() const { return hwnd_ != nullptr; }
+    // The class's own properties; these fall back on the rows every control has.
+    virtual Got GetProperty(const PropertyPath& path) const;
+    virtual bool SetProperty(const PropertyPath& path, const PropertyValue& value);
     // Messages of the control's own window, seen before the control's class;
     // true when handled, with the result in result.
     virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
         (void)message, (void)wParam, (void)lParam, (void)result;
         return false;
     }
+    // Passes a message on to the window's class.
+    LRESULT CallClass(UINT message, WPARAM wParam, LPARAM lParam);
     // Pixels of the window below what it shows, as a drop-down combo box has
     // for its list; kept when the control is moved or sized.
     virtual int HiddenHeight() const { return 0; }
     // The colour index a default background stands for.
     virtual int DefaultBackIndex() const { return COLOR_BTNFACE; }
 
-    // Creates the control's window from its row and takes it over.
+    // Creates the control's window from a row and takes it over.
     bool CreateWindowFor(const char* className, DWORD style, DWORD exStyle, const ControlRow& row,
                          HWND parent, int id, int heightPixels = -1);
-    void Attach(HWND hwnd);
-    std::string ReadWindowText() const;
-    bool WriteWindowText(const std::string& text);
 
   private:
+    static PropertyTable<Control> IdentityRows();
+    static PropertyTable<Control> WindowRows();
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void Attach(HWND hwnd);
     bool MovePixels(int left, int top, int width, int height);
     RECT PixelRect() const;
 
     Form& form_;
+    ControlRow row_;
     std::string name_;
-    int index_;
-    int tabIndex_ = 0;
     HWND hwnd_ = nullptr;
     WNDPROC original_ = nullptr;
     HCURSOR cursor_ = nullptr;
     Color back_, fore_;
     Brush backBrush_;
+    std::string tag_;
 
     friend class Form;
+};
+
+// A control class with a table of its properties: T gives its type name as
+// T::kTypeName and its rows as T::Properties(); the rows every control has
+// come after them.
+template <class T> class ControlClass : public Control {
+  public:
+    using Control::Control;
+    const char* TypeName() const override { return T::kTypeName; }
+
+  protected:
+    Got GetProperty(const PropertyPath& path) const override {
+        if (const Property<T>* row = FindProperty(T::Properties(), path.Key))
+            return Live() ? row->Read(static_cast<const T&>(*this), path) : std::nullopt;
+        return Control::GetProperty(path);
+    }
+    bool SetProperty(const PropertyPath& path, const PropertyValue& value) override {
+        if (const Property<T>* row = FindProperty(T::Properties(), path.Key))
+            return Live() && row->Write(static_cast<T&>(*this), path, value);
+        return Control::SetProperty(path, value);
+    }
 };
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #include "ui/controls.h"
 
+#include <algorithm>
+
 #include "ui/form.h"
 #include "ui/twips.h"
 
@@ -7,11 +9,18 @@ namespace ui {
 
 // --- CommandButton ---
 
-CommandButton::CommandButton(Form& form, const ControlRow& row, HWND parent, int id)
-    : Control(form, row.Name, row.Index), isDefault_((row.Options & kDefaultButton) != 0),
-      isCancel_((row.Options & kCancelButton) != 0) {
-    CreateWindowFor("BUTTON", WS_TABSTOP | (isDefault_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0, row,
-                    parent, id);
+PropertyTable<CommandButton> CommandButton::Properties() {
+    static const Property<CommandButton> rows[] = {
+        kCaptionRow<CommandButton>,
+        {"default", [](const CommandButton& c) -> Got { return c.IsDefault(); }},
+        {"cancel", [](const CommandButton& c) -> Got { return c.IsCancel(); }},
+    };
+    return rows;
+}
+
+bool CommandButton::Create(HWND parent, int id) {
+    return CreateWindowFor("BUTTON", WS_TABSTOP | (IsDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+                           0, Row(), parent, id);
 }
 
 void CommandButton::Click() {
@@ -24,32 +33,25 @@ void CommandButton::OnCommand(int code) {
         Click();
 }
 
-std::optional<PropertyValue> CommandButton::GetProperty(const std::string& name) const {
-    if (name == "caption")
-        return Caption();
-    if (name == "default")
-        return isDefault_;
-    if (name == "cancel")
-        return isCancel_;
-    return Control::GetProperty(name);
-}
-
-bool CommandButton::SetProperty(const std::string& name, const PropertyValue& value) {
-    if (name == "caption") {
-        const auto text = AsText(value);
-        return text && WriteWindowText(*text);
-    }
-    return Control::SetProperty(name, value);
-}
-
 // --- CheckBox ---
 
-CheckBox::CheckBox(Form& form, const ControlRow& row, HWND parent, int id)
-    : Control(form, row.Name, row.Index) {
+PropertyTable<CheckBox> CheckBox::Properties() {
+    static const Property<CheckBox> rows[] = {
+        kCaptionRow<CheckBox>,
+        {"value", [](const CheckBox& c) -> Got { return c.Value(); },
+         [](CheckBox& c, const PropertyValue& v) {
+             const auto number = AsInt(v);
+             return number && c.SetValue(*number);
+         }},
+    };
+    return rows;
+}
+
+bool CheckBox::Create(HWND parent, int id) {
     // BS_3STATE: the system draws all three values and leaves the changes to us.
-    CreateWindowFor("BUTTON",
-                    WS_TABSTOP | BS_3STATE | ((row.Options & kGraphical) ? BS_PUSHLIKE : 0), 0, row,
-                    parent, id);
+    return CreateWindowFor(
+        "BUTTON", WS_TABSTOP | BS_3STATE | ((Row().Options & kGraphical) ? BS_PUSHLIKE : 0), 0,
+        Row(), parent, id);
 }
 
 int CheckBox::Value() const {
@@ -82,33 +84,24 @@ void CheckBox::OnCommand(int code) {
         SetValue(Value() == 1 ? 0 : 1);
 }
 
-std::optional<PropertyValue> CheckBox::GetProperty(const std::string& name) const {
-    if (name == "value")
-        return Handle() ? std::optional<PropertyValue>(Value()) : std::nullopt;
-    if (name == "caption")
-        return ReadWindowText();
-    return Control::GetProperty(name);
-}
-
-bool CheckBox::SetProperty(const std::string& name, const PropertyValue& value) {
-    if (name == "value") {
-        if (std::holds_alternative<std::string>(value))
-            return false;
-        const auto number = AsInt(value);
-        return number && SetValue(*number);
-    }
-    if (name == "caption") {
-        const auto text = AsText(value);
-        return text && WriteWindowText(*text);
-    }
-    return Control::SetProperty(name, value);
-}
-
 // --- OptionButton ---
 
-OptionButton::OptionButton(Form& form, const ControlRow& row, HWND parent, int id)
-    : Control(form, row.Name, row.Index) {
-    CreateWindowFor("BUTTON", WS_TABSTOP | BS_RADIOBUTTON, 0, row, parent, id);
+PropertyTable<OptionButton> OptionButton::Properties() {
+    static const Property<OptionButton> rows[] = {
+        kCaptionRow<OptionButton>,
+        {"value", [](const OptionButton& c) -> Got { return c.Value(); },
+         [](OptionButton& c, const PropertyValue& v) {
+             const auto on = AsBool(v);
+             if (on)
+                 c.SetValue(*on);
+             return on.has_value();
+         }},
+    };
+    return rows;
+}
+
+bool OptionButton::Create(HWND parent, int id) {
+    return CreateWindowFor("BUTTON", WS_TABSTOP | BS_RADIOBUTTON, 0, Row(), parent, id);
 }
 
 bool OptionButton::Value() const {
@@ -140,37 +133,31 @@ void OptionButton::OnCommand(int code) {
         SetValue(true);
 }
 
-std::optional<PropertyValue> OptionButton::GetProperty(const std::string& name) const {
-    if (name == "value")
-        return Handle() ? std::optional<PropertyValue>(Value()) : std::nullopt;
-    if (name == "caption")
-        return ReadWindowText();
-    return Control::GetProperty(name);
-}
-
-bool OptionButton::SetProperty(const std::string& name, const PropertyValue& value) {
-    if (name == "value") {
-        if (!Handle() || std::holds_alternative<std::string>(value))
-            return false;
-        const auto on = AsBool(value);
-        if (!on)
-            return false;
-        SetValue(*on);
-        return true;
-    }
-    if (name == "caption") {
-        const auto text = AsText(value);
-        return text && WriteWindowText(*text);
-    }
-    return Control::SetProperty(name, value);
-}
-
 // --- TextBox ---
 
-TextBox::TextBox(Form& form, const ControlRow& row, HWND parent, int id)
-    : Control(form, row.Name, row.Index) {
-    CreateWindowFor("EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, row, parent,
-                    id);
+PropertyTable<TextBox> TextBox::Properties() {
+    static const Property<TextBox> rows[] = {
+        kTextRow<TextBox>,
+        {"passwordchar", [](const TextBox& c) -> Got { return c.PasswordChar(); },
+         [](TextBox& c, const PropertyValue& v) {
+             const auto text = AsText(v);
+             if (!text || text->size() > 1)
+                 return false;
+             c.SetPasswordChar(*text);
+             return true;
+         }},
+        kSelLengthRow<TextBox>,
+    };
+    return rows;
+}
+
+bool TextBox::Create(HWND parent, int id) {
+    if (!CreateWindowFor("EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, Row(),
+                         parent, id))
+        return false;
+    if (password_)
+        SendMessageA(Handle(), EM_SETPASSWORDCHAR, static_cast<unsigned char>(password_), 0);
+    return true;
 }
 
 std::string TextBox::PasswordChar() const {
@@ -185,36 +172,13 @@ void TextBox::SetPasswordChar(const std::string& character) {
     }
 }
 
-std::optional<PropertyValue> TextBox::GetProperty(const std::string& name) const {
-    if (name == "text")
-        return Handle() ? std::optional<PropertyValue>(Text()) : std::nullopt;
-    if (name == "passwordchar")
-        return PasswordChar();
-    return Control::GetProperty(name);
-}
-
-bool TextBox::SetProperty(const std::string& name, const PropertyValue& value) {
-    if (name == "text") {
-        const auto text = AsText(value);
-        return text && SetText(*text);
-    }
-    if (name == "passwordchar") {
-        const auto text = AsText(value);
-        if (!text || text->size() > 1)
-            return false;
-        SetPasswordChar(*text);
-        return true;
-    }
-    if (name == "sellength") {
-        const auto length = AsInt(value);
-        if (!length || !Handle())
-            return false;
-        DWORD start = 0;
-        SendMessageA(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-        SendMessageA(Handle(), EM_SETSEL, start, start + *length);
-        return true;
-    }
-    return Control::SetProperty(name, value);
+bool TextBox::SetSelLength(int length) {
+    if (!Handle() || length < 0)
+        return false;
+    DWORD start = 0;
+    SendMessageA(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    SendMessageA(Handle(), EM_SETSEL, start, start + length);
+    return true;
 }
 
 // --- ComboBox ---
@@ -227,12 +191,25 @@ constexpr int kDropDownRows = 12;
 
 } // namespace
 
-ComboBox::ComboBox(Form& form, const ControlRow& row, HWND parent, int id)
-    : Control(form, row.Name, row.Index) {
-    const int closed = TwipsToPixelsY(row.Height);
+PropertyTable<ComboBox> ComboBox::Properties() {
+    static const Property<ComboBox> rows[] = {
+        kTextRow<ComboBox>,
+        {"listcount", [](const ComboBox& c) -> Got { return c.ListCount(); }},
+        {"listindex", [](const ComboBox& c) -> Got { return c.ListIndex(); },
+         [](ComboBox& c, const PropertyValue& v) {
+             const auto index = AsInt(v);
+             return index && c.SetListIndex(*index);
+         }},
+        kSelLengthRow<ComboBox>,
+    };
+    return rows;
+}
+
+bool ComboBox::Create(HWND parent, int id) {
+    const int closed = TwipsToPixelsY(Row().Height);
     listHeight_ = closed * kDropDownRows;
-    CreateWindowFor("COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, row,
-                    parent, id, closed + listHeight_);
+    return CreateWindowFor("COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0,
+                           Row(), parent, id, closed + listHeight_);
 }
 
 int ComboBox::ListCount() const {
@@ -253,6 +230,15 @@ std::string ComboBox::List(int index) const {
         SendMessageA(Handle(), CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
     text.resize(n == CB_ERR ? 0 : static_cast<std::size_t>(n));
     return text;
+}
+
+std::vector<std::string> ComboBox::Items() const {
+    std::vector<std::string> items;
+    const int count = ListCount();
+    items.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        items.push_back(List(i));
+    return items;
 }
 
 bool ComboBox::AddItem(const std::string& text) {
@@ -286,12 +272,13 @@ bool ComboBox::SetListIndex(int index) {
     return true;
 }
 
-void ComboBox::SetSelLength(int length) {
-    if (!Handle())
-        return;
+bool ComboBox::SetSelLength(int length) {
+    if (!Handle() || length < 0)
+        return false;
     DWORD start = 0;
     SendMessageA(Handle(), CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), 0);
     SendMessageA(Handle(), CB_SETEDITSEL, 0, MAKELPARAM(start, start + length));
+    return true;
 }
 
 int ComboBox::DroppedWidth() const {
@@ -301,98 +288,64 @@ int ComboBox::DroppedWidth() const {
     return width == CB_ERR ? 0 : static_cast<int>(width);
 }
 
+bool ComboBox::SetDroppedWidth(int pixels) {
+    return Handle() && SendMessageA(Handle(), CB_SETDROPPEDWIDTH, pixels, 0) != CB_ERR;
+}
+
 void ComboBox::OnCommand(int code) {
     if (code == CBN_DROPDOWN && OnDropDown)
         OnDropDown();
 }
 
-std::optional<PropertyValue> ComboBox::GetProperty(const std::string& name) const {
-    if (name == "text")
-        return Handle() ? std::optional<PropertyValue>(Text()) : std::nullopt;
-    if (name == "listcount")
-        return ListCount();
-    if (name == "listindex")
-        return ListIndex();
-    return Control::GetProperty(name);
-}
-
-bool ComboBox::SetProperty(const std::string& name, const PropertyValue& value) {
-    if (name == "text") {
-        const auto text = AsText(value);
-        return text && SetText(*text);
-    }
-    if (name == "listindex") {
-        const auto index = AsInt(value);
-        return index && SetListIndex(*index);
-    }
-    if (name == "sellength") {
-        const auto length = AsInt(value);
-        if (!length || !Handle())
-            return false;
-        SetSelLength(*length);
-        return true;
-    }
-    return Control::SetProperty(name, value);
-}
-
 // --- Label ---
 
-Label::Label(Form& form, const ControlRow& row, HWND parent, int id)
-    : Control(form, row.Name, row.Index), autoSize_((row.Options & kAutoSize) != 0) {
-    if (CreateWindowFor("STATIC", SS_LEFT | SS_NOTIFY, 0, row, parent, id))
-        FitToCaption();
+PropertyTable<Label> Label::Properties() {
+    static const Property<Label> rows[] = {
+        kCaptionRow<Label>,
+        {"autosize", [](const Label& c) -> Got { return c.AutoSize(); }},
+    };
+    return rows;
 }
 
-void Label::SetCaption(const std::string& caption) {
-    WriteWindowText(caption);
+bool Label::Create(HWND parent, int id) {
+    if (!CreateWindowFor("STATIC", SS_LEFT | SS_NOTIFY, 0, Row(), parent, id))
+        return false;
     FitToCaption();
+    return true;
 }
 
 void Label::FitToCaption() {
-    if (!autoSize_ || !Handle())
+    if (!AutoSize() || !Handle())
         return;
-    HDC dc = GetDC(Handle());
+    WindowDC dc(Handle(), GetDC(Handle()));
     if (!dc)
         return;
-    const HGDIOBJ old =
-        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(Handle(), WM_GETFONT, 0, 0)));
+    const SelectedObject font(
+        dc.Get(), SelectObject(dc.Get(), reinterpret_cast<HGDIOBJ>(
+                                             SendMessageA(Handle(), WM_GETFONT, 0, 0))));
     const std::string text = ReadWindowText();
     RECT r{0, 0, 0, 0};
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
-    SelectObject(dc, old);
-    ReleaseDC(Handle(), dc);
+    DrawTextA(dc.Get(), text.c_str(), static_cast<int>(text.size()), &r,
+              DT_CALCRECT | DT_SINGLELINE);
     SetWindowPos(Handle(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-bool Label::OnMessage(UINT message, WPARAM, LPARAM, LRESULT&) {
+// A new caption, from whichever side it comes, refits the label.
+bool Label::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (message == WM_MOUSEMOVE && OnMouseMove)
         OnMouseMove();
+    if (message == WM_SETTEXT) {
+        result = CallClass(message, wParam, lParam);
+        FitToCaption();
+        return true;
+    }
     return false;
 }
 
 void Label::OnCommand(int code) {
     if (code == STN_CLICKED && OnClick)
         OnClick();
-}
-
-std::optional<PropertyValue> Label::GetProperty(const std::string& name) const {
-    if (name == "caption")
-        return Caption();
-    if (name == "autosize")
-        return autoSize_;
-    return Control::GetProperty(name);
-}
-
-bool Label::SetProperty(const std::string& name, const PropertyValue& value) {
-    if (name == "caption") {
-        const auto text = AsText(value);
-        if (!text || !Handle())
-            return false;
-        SetCaption(*text);
-        return true;
-    }
-    return Control::SetProperty(name, value);
 }
 
 // --- Frame ---
@@ -403,6 +356,24 @@ constexpr const char* kFrameClass = "OmbrelFrame";
 
 // A frame passes its children's messages on to the form, which dispatches
 // them, and paints its etched box.
+void PaintFrame(HWND hwnd, HDC dc) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    const SelectedObject font(
+        dc, SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(hwnd, WM_GETFONT, 0, 0))));
+    char caption[256];
+    const int n = GetWindowTextA(hwnd, caption, sizeof caption);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    r.top += n > 0 ? metrics.tmHeight / 2 : 0;
+    DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
+    if (n > 0) {
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        TextOutA(dc, metrics.tmAveCharWidth, 0, caption, n);
+    }
+}
+
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
@@ -415,23 +386,7 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return SendMessageA(GetParent(hwnd), message, wParam, lParam);
     case WM_PAINT: {
         PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        RECT r;
-        GetClientRect(hwnd, &r);
-        const HGDIOBJ old =
-            SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(hwnd, WM_GETFONT, 0, 0)));
-        char caption[256];
-        const int n = GetWindowTextA(hwnd, caption, sizeof caption);
-        TEXTMETRICA metrics{};
-        GetTextMetricsA(dc, &metrics);
-        r.top += n > 0 ? metrics.tmHeight / 2 : 0;
-        DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
-        if (n > 0) {
-            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-            SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-            TextOutA(dc, metrics.tmAveCharWidth, 0, caption, n);
-        }
-        SelectObject(dc, old);
+        PaintFrame(hwnd, BeginPaint(hwnd, &ps));
         EndPaint(hwnd, &ps);
         return 0;
     }
@@ -447,9 +402,7 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-} // namespace
-
-bool Frame::RegisterWindowClass() {
+bool RegisterFrameClass() {
     WNDCLASSA wc{};
     if (GetClassInfoA(GetModuleHandleA(nullptr), kFrameClass, &wc))
         return true;
@@ -461,20 +414,28 @@ bool Frame::RegisterWindowClass() {
     return RegisterClassA(&wc) != 0;
 }
 
-Frame::Frame(Form& form, const ControlRow& row, HWND parent, int id)
-    : Control(form, row.Name, row.Index) {
-    RegisterWindowClass();
-    CreateWindowFor(kFrameClass, WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, row, parent, id);
+} // namespace
+
+PropertyTable<Frame> Frame::Properties() {
+    static const Property<Frame> rows[] = {kCaptionRow<Frame>};
+    return rows;
+}
+
+bool Frame::Create(HWND parent, int id) {
+    return RegisterFrameClass() &&
+           CreateWindowFor(kFrameClass, WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, Row(), parent, id);
 }
 
 // --- PictureBox ---
 
-PictureBox::PictureBox(Form& form, const ControlRow& row, HWND parent, int id)
-    : Control(form, row.Name, row.Index) {
-    CreateWindowFor("STATIC", SS_ICON | SS_CENTERIMAGE | SS_NOTIFY,
-                    (row.Options & kNoBorder) ? 0 : WS_EX_CLIENTEDGE, row, parent, id);
+bool PictureBox::Create(HWND parent, int id) {
+    const ControlRow& row = Row();
+    if (!CreateWindowFor("STATIC", SS_ICON | SS_CENTERIMAGE | SS_NOTIFY,
+                         (row.Options & kNoBorder) ? 0 : WS_EX_CLIENTEDGE, row, parent, id))
+        return false;
     // SS_ICON sizes the window to its (absent) icon; take the table's size back.
     Move(row.Left, row.Top, row.Width, row.Height);
+    return true;
 }
 
 void PictureBox::SetIcon(HICON icon) {
@@ -501,22 +462,31 @@ ControlRow LineBox(const ControlRow& row) {
 
 } // namespace
 
-Line::Line(Form& form, const ControlRow& row, HWND parent, int id)
-    : Control(form, row.Name, row.Index), x1_(row.Left), y1_(row.Top), x2_(row.Left + row.Width),
-      y2_(row.Top + row.Height) {
-    CreateWindowFor("STATIC", SS_BLACKRECT, 0, LineBox(row), parent, id);
+PropertyTable<Line> Line::Properties() {
+    static const Property<Line> rows[] = {
+        {"x1", [](const Line& c) -> Got { return c.X1(); }},
+        {"y1", [](const Line& c) -> Got { return c.Y1(); }},
+        {"x2", [](const Line& c) -> Got { return c.X2(); }},
+        {"y2", [](const Line& c) -> Got { return c.Y2(); }},
+    };
+    return rows;
 }
 
-std::optional<PropertyValue> Line::GetProperty(const std::string& name) const {
-    if (name == "x1")
-        return x1_;
-    if (name == "y1")
-        return y1_;
-    if (name == "x2")
-        return x2_;
-    if (name == "y2")
-        return y2_;
-    return Control::GetProperty(name);
+bool Line::Create(HWND parent, int id) {
+    return CreateWindowFor("STATIC", SS_BLACKRECT, 0, LineBox(Row()), parent, id);
+}
+
+int WidestText(HWND window, const std::vector<std::string>& texts) {
+    WindowDC dc(window, GetDC(window));
+    if (!dc)
+        return 0;
+    LONG widest = 0;
+    for (const std::string& text : texts) {
+        SIZE size{};
+        if (GetTextExtentPoint32A(dc.Get(), text.c_str(), static_cast<int>(text.size()), &size))
+            widest = std::max(widest, size.cx);
+    }
+    return static_cast<int>(widest);
 }
 
 } // namespace ui

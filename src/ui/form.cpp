@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <map>
 
@@ -19,49 +18,116 @@ constexpr const char* kFormClass = "OmbrelForm";
 constexpr const char* kFormProperty = "OmbrelForm";
 constexpr int kFirstControlId = 100; // clear of IDOK and IDCANCEL
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
 bool SameFont(const FontStyle& a, const FontStyle& b) {
     const bool sameFace =
         (!a.Face && !b.Face) || (a.Face && b.Face && !std::strcmp(a.Face, b.Face));
     return sameFace && a.Points == b.Points && a.Bold == b.Bold && a.Underline == b.Underline;
 }
 
-std::unique_ptr<Control> MakeControl(Form& form, const ControlRow& row, HWND parent, int id) {
+std::unique_ptr<Control> MakeControl(Form& form, const ControlRow& row) {
     switch (row.Type) {
     case ControlType::CommandButton:
-        return std::make_unique<CommandButton>(form, row, parent, id);
+        return std::make_unique<CommandButton>(form, row);
     case ControlType::CheckBox:
-        return std::make_unique<CheckBox>(form, row, parent, id);
+        return std::make_unique<CheckBox>(form, row);
     case ControlType::OptionButton:
-        return std::make_unique<OptionButton>(form, row, parent, id);
+        return std::make_unique<OptionButton>(form, row);
     case ControlType::TextBox:
-        return std::make_unique<TextBox>(form, row, parent, id);
+        return std::make_unique<TextBox>(form, row);
     case ControlType::ComboBox:
-        return std::make_unique<ComboBox>(form, row, parent, id);
+        return std::make_unique<ComboBox>(form, row);
     case ControlType::Label:
-        return std::make_unique<Label>(form, row, parent, id);
+        return std::make_unique<Label>(form, row);
     case ControlType::Frame:
-        return std::make_unique<Frame>(form, row, parent, id);
+        return std::make_unique<Frame>(form, row);
     case ControlType::PictureBox:
-        return std::make_unique<PictureBox>(form, row, parent, id);
+        return std::make_unique<PictureBox>(form, row);
     case ControlType::Line:
-        return std::make_unique<Line>(form, row, parent, id);
+        return std::make_unique<Line>(form, row);
     case ControlType::ListView:
-        return std::make_unique<ListView>(form, row, parent, id);
+        return std::make_unique<ListView>(form, row);
     }
     return nullptr;
 }
 
+std::string ControlText(const std::string& name, int index) {
+    return index < 0 ? name : name + "(" + std::to_string(index) + ")";
+}
+
+// What a form answers with or without its window.
+const Property<Form> kFormIdentityRows[] = {
+    {"name", [](const Form& f) -> Got { return f.Name(); }},
+    {"tag", [](const Form& f) -> Got { return f.Tag; },
+     [](Form& f, const PropertyValue& v) {
+         const auto text = AsText(v);
+         if (text)
+             f.Tag = *text;
+         return text.has_value();
+     }},
+    {"controls.count", [](const Form& f) -> Got { return static_cast<int>(f.ControlCount()); }},
+};
+
+// What a form answers while it has its window, beside its geometry.
+const Property<Form> kFormWindowRows[] = {
+    {"scalewidth", [](const Form& f) -> Got { return f.ScaleWidth(); }},
+    {"scaleheight", [](const Form& f) -> Got { return f.ScaleHeight(); }},
+    {"windowstate", [](const Form& f) -> Got { return f.WindowState(); },
+     [](Form& f, const PropertyValue& v) {
+         const auto state = AsInt(v);
+         return state && f.SetWindowState(*state);
+     }},
+    {"caption", [](const Form& f) -> Got { return f.Caption(); },
+     [](Form& f, const PropertyValue& v) {
+         const auto text = AsText(v);
+         return text && f.SetCaption(*text);
+     }},
+};
+
 } // namespace
 
 Form::Form(FormDesign design, Form* owner)
-    : design_(std::move(design)), owner_(owner), name_(design_.Name ? design_.Name : "") {}
+    : design_(std::move(design)), owner_(owner), name_(design_.Name ? design_.Name : "") {
+    for (const ControlRow& row : design_.Controls)
+        controls_.push_back(MakeControl(*this, row));
+    PlanControls();
+}
+
+// A design that names a frame it lacks, or one control twice, is a fault of
+// the program: it stops here, at the form's making, with the names.
+void Form::PlanControls() {
+    const auto& rows = design_.Controls;
+    containers_.assign(rows.size(), -1);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string name = rows[i].Name ? rows[i].Name : "";
+        for (std::size_t j = 0; j < i; ++j) {
+            if (controls_[j]->Name() == name && rows[j].Index == rows[i].Index)
+                ProgrammerError(name_ + " has two controls " + ControlText(name, rows[i].Index));
+        }
+        if (!rows[i].Container)
+            continue;
+        for (std::size_t j = 0; j < rows.size(); ++j) {
+            if (rows[j].Type == ControlType::Frame && !std::strcmp(rows[j].Name, rows[i].Container))
+                containers_[i] = static_cast<int>(j);
+        }
+        if (containers_[i] < 0)
+            ProgrammerError(name_ + "." + ControlText(name, rows[i].Index) + " is in the frame " +
+                            rows[i].Container + ", which the form does not have");
+    }
+    // Containers first: by the depth of each control's nesting, stable within one depth.
+    std::vector<std::size_t> depth(rows.size(), 0);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (int at = containers_[i]; at >= 0; at = containers_[static_cast<std::size_t>(at)]) {
+            if (++depth[i] > rows.size())
+                ProgrammerError(name_ + "." + controls_[i]->Name() +
+                                " is in a frame within itself");
+        }
+    }
+    creation_.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        creation_[i] = i;
+    std::stable_sort(creation_.begin(), creation_.end(),
+                     [&](std::size_t a, std::size_t b) { return depth[a] < depth[b]; });
+}
 
 Form::~Form() {
     OnLoad = nullptr;
@@ -85,8 +151,6 @@ bool Form::Load() {
         if (!RegisterClassA(&wc))
             return false;
     }
-    controls_.clear();
-    fonts_.clear();
     Tag.clear();
     pendingState_ = 0;
     shown_ = false;
@@ -125,56 +189,31 @@ bool Form::Load() {
     tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_,
                                nullptr, GetModuleHandleA(nullptr), nullptr);
-    CreateControls();
+    if (!CreateControls()) {
+        DestroyWindow(hwnd_);
+        return false;
+    }
     ready_ = true;
     if (OnLoad)
         OnLoad();
     return hwnd_ != nullptr;
 }
 
-// Frames come first, so that every control finds its container; the
-// collection keeps the order of the design.
+// Every control gets its window, each container before what it holds.
 bool Form::CreateControls() {
-    const auto& rows = design_.Controls;
-    controls_.resize(rows.size());
-    auto containerOf = [&](const ControlRow& row) -> HWND {
-        if (!row.Container)
-            return hwnd_;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].Type == ControlType::Frame && controls_[i] &&
-                !std::strcmp(rows[i].Name, row.Container))
-                return controls_[i]->Handle();
-        }
-        return nullptr;
-    };
-    for (bool progress = true; progress;) {
-        progress = false;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].Type != ControlType::Frame || controls_[i])
-                continue;
-            if (const HWND parent = containerOf(rows[i])) {
-                controls_[i] = MakeControl(*this, rows[i], parent, kFirstControlId + int(i));
-                progress = true;
-            }
-        }
-    }
-    bool all = true;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (controls_[i])
-            continue;
-        HWND parent = containerOf(rows[i]);
-        if (!parent) {
-            all = false;
-            parent = hwnd_;
-        }
-        controls_[i] = MakeControl(*this, rows[i], parent, kFirstControlId + int(i));
+    for (const std::size_t i : creation_) {
+        const int container = containers_[i];
+        const HWND parent =
+            container < 0 ? hwnd_ : controls_[static_cast<std::size_t>(container)]->Handle();
+        if (!parent || !controls_[i]->Create(parent, kFirstControlId + static_cast<int>(i)))
+            return false;
     }
     OrderTabStops();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].Tooltip && controls_[i]->Handle())
-            AddTooltip(controls_[i]->Handle(), rows[i].Tooltip);
+    for (const auto& control : controls_) {
+        if (control->Row().Tooltip && control->Handle())
+            AddTooltip(control->Handle(), control->Row().Tooltip);
     }
-    return all;
+    return true;
 }
 
 // The system moves the focus through siblings in their z-order, entering a
@@ -361,72 +400,40 @@ bool Form::SetWindowState(int state) {
     return true;
 }
 
-std::optional<PropertyValue> Form::Get(std::string_view property) const noexcept {
+std::string Form::Caption() const {
+    char caption[256];
+    const int n = hwnd_ ? GetWindowTextA(hwnd_, caption, sizeof caption) : 0;
+    return std::string(caption, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+bool Form::SetCaption(const std::string& caption) {
+    return hwnd_ && SetWindowTextA(hwnd_, caption.c_str());
+}
+
+Got Form::Get(std::string_view name) const noexcept {
     try {
-        const std::string name = Lower(property);
-        if (name == "name")
-            return name_;
-        if (name == "tag")
-            return Tag;
-        if (name == "controls.count")
-            return static_cast<int>(controls_.size());
-        if (!hwnd_)
+        const auto path = ParsePropertyPath(name);
+        if (!path)
             return std::nullopt;
-        if (name == "left")
-            return Left();
-        if (name == "top")
-            return Top();
-        if (name == "width")
-            return Width();
-        if (name == "height")
-            return Height();
-        if (name == "scalewidth")
-            return ScaleWidth();
-        if (name == "scaleheight")
-            return ScaleHeight();
-        if (name == "windowstate")
-            return WindowState();
-        if (name == "caption") {
-            char caption[256];
-            const int n = GetWindowTextA(hwnd_, caption, sizeof caption);
-            return std::string(caption, n > 0 ? n : 0);
-        }
+        if (const auto* row = FindProperty<Form>(kFormIdentityRows, path->Key))
+            return row->Read(*this, *path);
+        if (const auto* row = FindProperty<Form>({kGeometryRows<Form>, kFormWindowRows}, path->Key))
+            return hwnd_ ? row->Read(*this, *path) : std::nullopt;
         return std::nullopt;
     } catch (...) {
         return std::nullopt;
     }
 }
 
-bool Form::Set(std::string_view property, const PropertyValue& value) noexcept {
+bool Form::Set(std::string_view name, const PropertyValue& value) noexcept {
     try {
-        const std::string name = Lower(property);
-        if (name == "tag") {
-            const auto text = AsText(value);
-            if (!text)
-                return false;
-            Tag = *text;
-            return true;
-        }
-        if (name == "windowstate") {
-            const auto state = AsInt(value);
-            return state && SetWindowState(*state);
-        }
-        if (name == "caption") {
-            const auto text = AsText(value);
-            return text && hwnd_ && SetWindowTextA(hwnd_, text->c_str());
-        }
-        if (name == "left" || name == "top" || name == "width" || name == "height") {
-            const auto twips = AsFloat(value);
-            if (!twips)
-                return false;
-            if (name == "left")
-                return SetLeft(*twips);
-            if (name == "top")
-                return SetTop(*twips);
-            if (name == "width")
-                return SetWidth(*twips);
-            return SetHeight(*twips);
-        }
+        const auto path = ParsePropertyPath(name);
+        if (!path)
+            return false;
+        if (const auto* row = FindProperty<Form>(kFormIdentityRows, path->Key))
+            return row->Write(*this, *path, value);
+        if (const auto* row = FindProperty<Form>({kGeometryRows<Form>, kFormWindowRows}, path->Key))
+            return hwnd_ && row->Write(*this, *path, value);
         return false;
     } catch (...) {
         return false;
@@ -446,8 +453,25 @@ Control* Form::Find(std::string_view name, int index) const {
     return nullptr;
 }
 
+Control& Form::Require(std::string_view name, int index) const {
+    Control* control = Find(name, index);
+    if (!control)
+        ProgrammerError(name_ + " has no control " + ControlText(std::string(name), index));
+    return *control;
+}
+
+void Form::WrongClass(const Control& control, const char* asked) const {
+    ProgrammerError(name_ + "." + ControlText(control.Name(), control.Index().value_or(-1)) +
+                    " is a " + control.TypeName() + ", not a " + asked);
+}
+
 Control& Form::Adopt(std::unique_ptr<Control> control) {
+    const std::size_t position = controls_.size();
     controls_.push_back(std::move(control));
+    containers_.push_back(-1);
+    creation_.push_back(position);
+    if (hwnd_)
+        controls_.back()->Create(hwnd_, kFirstControlId + static_cast<int>(position));
     return *controls_.back();
 }
 
@@ -546,7 +570,8 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         Unload();
         return 0;
     case WM_DESTROY:
-        if (quitOnClose_)
+        // Not for a window whose Load failed half-way: its caller reports that.
+        if (quitOnClose_ && ready_)
             PostQuitMessage(0);
         return 0;
     case DM_GETDEFID:

@@ -4,36 +4,26 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <windows.h>
 
-#include "ui/twips.h"
+#include "base/handles.h"
 #include "ui/control.h"
-#include "ui/handles.h"
+#include "ui/design.h"
+#include "ui/twips.h"
 
 namespace ui {
 
-enum class BorderStyle { Sizable, FixedDialog };
-
-// Everything a form is made of, as its design describes it.
-struct FormDesign {
-    const char* Name;
-    const char* Caption;
-    float ClientWidth, ClientHeight; // twips
-    BorderStyle Border = BorderStyle::Sizable;
-    bool MinButton = true;
-    bool MaxButton = true;
-    int IconResource = 0; // 0: no icon of its own
-    // In the order of the form's control collection, which the settings walk
-    // follows.
-    std::vector<ControlRow> Controls;
-};
-
-// A top-level window created from its design. Load creates the window hidden
-// with its controls and runs OnLoad; Show and ShowModal show it, loading it
+// A top-level window created from its design. The control objects are made
+// with the form, one per row, and live as long as it does, so that a window
+// can take references to them once. Load creates the window hidden with the
+// controls' windows and runs OnLoad; Show and ShowModal show it, loading it
 // first when needed; closing it (close box or Unload) runs OnUnload and
-// destroys the window. Places and sizes are twips of the outer window.
+// destroys the windows, leaving the controls inert until the next Load. A
+// form can be loaded any number of times. Places and sizes are twips of the
+// outer window.
 class Form {
   public:
     explicit Form(FormDesign design, Form* owner = nullptr);
@@ -59,6 +49,8 @@ class Form {
     float Top() const;
     float Width() const;
     float Height() const;
+    std::string Caption() const;
+    bool SetCaption(const std::string& caption);
     float ScaleWidth() const; // the client area
     float ScaleHeight() const;
     // Moving or sizing fails while the form is minimised or maximised.
@@ -71,17 +63,29 @@ class Form {
     int WindowState() const;
     bool SetWindowState(int state);
 
-    std::optional<PropertyValue> Get(std::string_view name) const noexcept;
+    Got Get(std::string_view name) const noexcept;
     bool Set(std::string_view name, const PropertyValue& value) noexcept;
 
     // The controls by position from 0, in the order of the design.
     std::size_t ControlCount() const { return controls_.size(); }
     Control& ControlAt(std::size_t position) const { return *controls_[position]; }
+    // The control of that name and index; nullptr when there is none.
     Control* Find(std::string_view name, int index = -1) const;
-    template <class T> T& Get(std::string_view name, int index = -1) const {
-        return dynamic_cast<T&>(*Find(name, index));
+    // The control of that name, index and class. Code asks only for controls
+    // of its design: one that is missing, or of another class, stops the
+    // program with its name.
+    template <class T = Control> T& Get(std::string_view name, int index = -1) const {
+        Control& control = Require(name, index);
+        if constexpr (std::is_same_v<T, Control>) {
+            return control;
+        } else {
+            if (auto* typed = dynamic_cast<T*>(&control))
+                return *typed;
+            WrongClass(control, T::kTypeName);
+        }
     }
-    // Adds a control made elsewhere at the end of the collection.
+    // Adds a control made elsewhere at the end of the collection, in the
+    // form itself; a loaded form gives it its window at once.
     Control& Adopt(std::unique_ptr<Control> control);
 
     // The font of a control table, made once per form.
@@ -93,6 +97,9 @@ class Form {
     std::function<void()> OnUnload;
 
   private:
+    Control& Require(std::string_view name, int index) const;
+    [[noreturn]] void WrongClass(const Control& control, const char* asked) const;
+    void PlanControls();
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool CreateControls();
@@ -113,10 +120,14 @@ class Form {
     bool quitOnClose_ = false;
     bool shown_ = false;
     bool modal_ = false;
-    bool ready_ = false; // the controls exist
+    bool ready_ = false; // the controls have their windows
     bool unloading_ = false;
     int pendingState_ = 0;
     std::vector<std::unique_ptr<Control>> controls_;
+    // For each control its container's position, or -1 for the form itself;
+    // and the order of creation, which puts every container before what it holds.
+    std::vector<int> containers_;
+    std::vector<std::size_t> creation_;
     std::vector<std::pair<FontStyle, Font>> fonts_;
     Icon bigIcon_, smallIcon_;
 };

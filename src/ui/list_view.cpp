@@ -2,45 +2,44 @@
 
 #include <commctrl.h>
 
-#include <charconv>
-
 #include "ui/twips.h"
 
 namespace ui {
 
-namespace {
-
-// The column number k of a property name "columnheaders.item(k).width".
-std::optional<int> ColumnOfWidthProperty(const std::string& name) {
-    constexpr std::string_view head = "columnheaders.item(";
-    constexpr std::string_view tail = ").width";
-    if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
-        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
-        return std::nullopt;
-    const char* first = name.data() + head.size();
-    const char* last = name.data() + name.size() - tail.size();
-    int column = 0;
-    const auto [end, error] = std::from_chars(first, last, column);
-    if (error != std::errc() || end != last)
-        return std::nullopt;
-    return column;
+PropertyTable<ListView> ListView::Properties() {
+    static const Property<ListView> rows[] = {
+        {"columnheaders.count", [](const ListView& c) -> Got { return c.ColumnCount(); }},
+        {"columnheaders.item().width",
+         [](const ListView& c, int column) -> Got {
+             if (const auto width = c.ColumnWidth(column))
+                 return *width;
+             return std::nullopt;
+         },
+         [](ListView& c, int column, const PropertyValue& v) {
+             // The width is kept as a 16-bit integer of twips.
+             const auto width = AsInt(v);
+             return width && *width >= -32768 && *width <= 32767 &&
+                    c.SetColumnWidth(column, static_cast<float>(*width));
+         }},
+        {"listitems.count", [](const ListView& c) -> Got { return c.Count(); }},
+    };
+    return rows;
 }
 
-} // namespace
-
-ListView::ListView(Form& form, const ControlRow& row, HWND parent, int id)
-    : Control(form, row.Name, row.Index) {
-    ControlRow noCaption = row;
+// The rows and their tags go with the window; a new window starts empty.
+bool ListView::Create(HWND parent, int id) {
+    tags_.clear();
+    ControlRow noCaption = Row();
     noCaption.Caption = "";
     if (!CreateWindowFor(WC_LISTVIEWA, WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS,
                          WS_EX_CLIENTEDGE, noCaption, parent, id))
-        return;
-    std::string header = row.Caption ? row.Caption : "";
+        return false;
+    std::string header = Row().Caption ? Row().Caption : "";
     LVCOLUMNA column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
     column.pszText = header.data();
     column.cx = TwipsToPixelsX(1440);
-    SendMessageA(Handle(), LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+    return SendMessageA(Handle(), LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column)) == 0;
 }
 
 int ListView::Count() const {
@@ -180,29 +179,10 @@ bool ListView::SetColumnWidth(int column, float twips) {
                         MAKELPARAM(TwipsToPixelsX(twips), 0)) != FALSE;
 }
 
-std::optional<PropertyValue> ListView::GetProperty(const std::string& name) const {
-    if (name == "columnheaders.count")
-        return ColumnCount();
-    if (name == "listitems.count")
-        return Count();
-    if (const auto column = ColumnOfWidthProperty(name)) {
-        const auto width = ColumnWidth(*column);
-        if (!width)
-            return std::nullopt;
-        return *width;
-    }
-    return Control::GetProperty(name);
-}
-
-bool ListView::SetProperty(const std::string& name, const PropertyValue& value) {
-    if (const auto column = ColumnOfWidthProperty(name)) {
-        // The width is kept as a 16-bit integer of twips.
-        const auto width = AsInt(value);
-        if (!width || *width < -32768 || *width > 32767)
-            return false;
-        return SetColumnWidth(*column, static_cast<float>(*width));
-    }
-    return Control::SetProperty(name, value);
+void ListView::AutoSizeLastColumn() {
+    if (Handle())
+        SendMessageA(Handle(), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(ColumnCount() - 1),
+                     MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0));
 }
 
 bool ListView::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT&) {

@@ -11,10 +11,12 @@ namespace ui {
 // caption as its header, and any number of selected rows. Rows and columns
 // are numbered from 1. Each row carries a text and a tag; the tag lives
 // beside the control, keyed by the row's item data, and goes with the row.
-class ListView : public Control {
+class ListView : public ControlClass<ListView> {
   public:
-    ListView(Form& form, const ControlRow& row, HWND parent, int id);
-    const char* TypeName() const override { return "ListView"; }
+    static constexpr const char* kTypeName = "ListView";
+    static PropertyTable<ListView> Properties();
+
+    ListView(Form& form, const ControlRow& row) : ControlClass(form, row) {}
 
     int Count() const;
     // Appends a row after the last one; its number, or 0 when it failed.
@@ -33,14 +35,15 @@ class ListView : public Control {
     int ColumnCount() const;
     std::optional<float> ColumnWidth(int column) const; // twips
     bool SetColumnWidth(int column, float twips);
+    // Makes the last column fill the rest of the list's width.
+    void AutoSizeLastColumn();
 
     // A key released while the list has the focus: key code and the shift
     // state (1 shift, 2 control, 4 alt).
     std::function<void(int key, int shift)> OnKeyUp;
 
   protected:
-    std::optional<PropertyValue> GetProperty(const std::string& name) const override;
-    bool SetProperty(const std::string& name, const PropertyValue& value) override;
+    bool Create(HWND parent, int id) override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     int DefaultBackIndex() const override { return COLOR_WINDOW; }
 

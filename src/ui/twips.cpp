@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "base/handles.h"
+
 namespace ui {
 
 namespace {
@@ -11,10 +13,8 @@ namespace {
 constexpr double kTwipsPerInch = 1440.0;
 
 int ReadScreenDpi(int index) {
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, index) : 0;
-    if (screen)
-        ReleaseDC(nullptr, screen);
+    const WindowDC screen(nullptr, GetDC(nullptr));
+    const int dpi = screen ? GetDeviceCaps(screen.Get(), index) : 0;
     return dpi > 0 ? dpi : 96;
 }
 

@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/list_view.h"
+#include "test_control.h"
 #include "ui/twips.h"
 
 namespace {
 
 using ui::ControlType;
+
+using Row = ui::ControlRow;
 
 // A window with one control of each kind, a frame holding an option group
 // and a control array, in an order that differs from the tab order.
@@ -25,96 +30,27 @@ ui::FormDesign SampleDesign() {
         true,
         0,
         {
+            // clang-format off
             {ControlType::TextBox, "txtName", "", 120, 120, 2000, 285, {}, "Name", 2},
             {ControlType::Frame, "Frame1", "", 120, 600, 3000, 1500, {}, nullptr, 4},
-            {ControlType::OptionButton,
-             "optA",
-             "A",
-             120,
-             240,
-             1000,
-             255,
-             {},
-             nullptr,
-             5,
-             0,
-             "Frame1"},
-            {ControlType::OptionButton,
-             "optB",
-             "B",
-             120,
-             600,
-             1000,
-             255,
-             {},
-             nullptr,
-             6,
-             0,
-             "Frame1"},
+            Row{ControlType::OptionButton, "optA", "A", 120, 240, 1000, 255, {}, nullptr, 5}.In("Frame1"),
+            Row{ControlType::OptionButton, "optB", "B", 120, 600, 1000, 255, {}, nullptr, 6}.In("Frame1"),
             {ControlType::OptionButton, "optOut", "Out", 3300, 600, 1000, 255, {}, nullptr, 7},
             {ControlType::CheckBox, "chkOn", "On", 120, 2200, 1000, 255, {}, nullptr, 1},
-            {ControlType::CheckBox,
-             "chkDown",
-             "Down",
-             1300,
-             2200,
-             915,
-             375,
-             {},
-             nullptr,
-             3,
+            {ControlType::CheckBox, "chkDown", "Down", 1300, 2200, 915, 375, {}, nullptr, 3,
              ui::kGraphical},
-            {ControlType::Label,
-             "lblArray",
-             "Zero",
-             120,
-             2700,
-             900,
-             195,
-             {},
-             nullptr,
-             8,
-             ui::kAutoSize,
-             nullptr,
-             0},
-            {ControlType::Label,
-             "lblArray",
-             "One",
-             1200,
-             2700,
-             900,
-             195,
-             {},
-             nullptr,
-             9,
-             ui::kAutoSize,
-             nullptr,
-             1},
+            Row{ControlType::Label, "lblArray", "Zero", 120, 2700, 900, 195, {}, nullptr, 8,
+                ui::kAutoSize}.At(0),
+            Row{ControlType::Label, "lblArray", "One", 1200, 2700, 900, 195, {}, nullptr, 9,
+                ui::kAutoSize}.At(1),
             {ControlType::ComboBox, "cmbList", "", 120, 3000, 2000, 315, {}, nullptr, 0},
-            {ControlType::CommandButton,
-             "cmdOK",
-             "OK",
-             4000,
-             120,
-             900,
-             345,
-             {"MS Sans Serif", 8.25f, true},
-             nullptr,
-             10,
-             ui::kDefaultButton},
-            {ControlType::PictureBox,
-             "Picture1",
-             "",
-             4000,
-             600,
-             615,
-             551,
-             {},
-             nullptr,
-             11,
+            {ControlType::CommandButton, "cmdOK", "OK", 4000, 120, 900, 345,
+             {"MS Sans Serif", 8.25f, true}, nullptr, 10, ui::kDefaultButton},
+            {ControlType::PictureBox, "Picture1", "", 4000, 600, 615, 551, {}, nullptr, 11,
              ui::kNoBorder},
             {ControlType::Line, "Line1", "", 120, 3500, 2800, 0, {}, nullptr, 12},
             {ControlType::ListView, "lvFiles", "Files", 3300, 1200, 2500, 1500, {}, nullptr, 13},
+            // clang-format on
         }};
 }
 
@@ -324,6 +260,188 @@ TEST(Form, UnloadRunsItsHandlerAndLeavesInertControls) {
     form.Show();
     EXPECT_TRUE(form.Loaded());
     EXPECT_EQ(events.back(), "load");
+}
+
+// What a window holds of a control is a reference taken once: it stays good
+// through every Load and Unload, and so do the handlers set on it. Each
+// window starts from the row; what the object holds itself stays.
+TEST(Form, ControlReferencesAndTheirHandlersOutliveLoadsAndUnloads) {
+    ui::Form form(SampleDesign());
+    auto& on = form.Get<ui::CheckBox>("chkOn");
+    auto& name = form.Get<ui::TextBox>("txtName");
+    auto& list = form.Get<ui::ListView>("lvFiles");
+    int clicks = 0;
+    on.OnClick = [&] { ++clicks; };
+    name.SetPasswordChar("*");
+    EXPECT_TRUE(name.Set("Tag", std::string("kept")));
+    EXPECT_FALSE(on.Handle());
+    EXPECT_FALSE(on.Get("Value")) << "no window before the first Load";
+
+    for (int load = 1; load <= 3; ++load) {
+        SCOPED_TRACE(load);
+        ASSERT_TRUE(form.Load());
+        ASSERT_TRUE(on.Handle());
+        EXPECT_EQ(form.ControlOf(on.Handle()), &on);
+        EXPECT_EQ(on.Value(), 0) << "the row's value, not the last window's";
+        EXPECT_EQ(name.Text(), "");
+        EXPECT_EQ(list.Count(), 0);
+        EXPECT_EQ(SendMessageA(name.Handle(), EM_GETPASSWORDCHAR, 0, 0), '*');
+        EXPECT_EQ(std::get<std::string>(*name.Get("Tag")), "kept");
+        SendMessageA(on.Handle(), BM_CLICK, 0, 0);
+        EXPECT_EQ(clicks, load);
+        name.SetText("typed");
+        list.Add("row");
+        list.SetTag(1, "C:\\");
+        form.Unload();
+        EXPECT_FALSE(on.Handle());
+        EXPECT_FALSE(on.Set("Value", 1));
+        EXPECT_FALSE(list.Get("ListItems.Count"));
+        EXPECT_EQ(list.Tag(1), "");
+    }
+}
+
+TEST(FormDeathTest, AControlThatIsNotThereStopsWithItsName) {
+    ui::Form form(SampleDesign());
+    EXPECT_DEATH(form.Get<ui::TextBox>("txtMissing"), "frmSample has no control txtMissing");
+    EXPECT_DEATH(form.Get<ui::TextBox>("chkOn"), "frmSample.chkOn is a CheckBox, not a TextBox");
+    ui::FormDesign lost = SampleDesign();
+    lost.Controls.push_back(
+        Row{ControlType::CheckBox, "chkLost", "", 0, 0, 100, 100, {}, nullptr, 20}.In("Frame9"));
+    EXPECT_DEATH(ui::Form{lost}, "frmSample.chkLost is in the frame Frame9");
+}
+
+// A control whose window cannot be made.
+class Unmakeable : public TestControl {
+  public:
+    using TestControl::TestControl;
+
+  protected:
+    bool Create(HWND, int) override { return false; }
+};
+
+// A Load that cannot make every control fails whole: no half window, no load
+// handler, and no quit of the program that waits to report it.
+TEST(Form, ALoadThatCannotMakeAControlFailsWithoutAWindow) {
+    ui::Form form(SampleDesign());
+    form.Adopt(std::make_unique<Unmakeable>(form, "Slider", "sldBroken", -1,
+                                            std::map<std::string, ui::PropertyValue>{}));
+    bool loaded = false;
+    form.OnLoad = [&] { loaded = true; };
+    form.SetQuitOnClose(true);
+    EXPECT_FALSE(form.Load());
+    EXPECT_FALSE(form.Loaded());
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(form.Find("txtName")->Handle());
+    MSG message;
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+// Every property of each class, set by name and read back on real controls;
+// the rows all controls share are taken on several classes.
+TEST(Form, EachClassPropertyTableRoundTripsOnRealControls) {
+    ui::Form form(SampleDesign());
+    ASSERT_TRUE(form.Load());
+    struct Case {
+        const char* Control;
+        int Index;
+        const char* Property;
+        ui::PropertyValue Value;
+    };
+    const std::vector<Case> cases = {
+        {"txtName", -1, "Text", std::string("some text")},
+        {"txtName", -1, "PasswordChar", std::string("#")},
+        {"txtName", -1, "Left", 240.0f},
+        {"txtName", -1, "Tag", std::string("a tag")},
+        {"Frame1", -1, "Caption", std::string("Group")},
+        {"Frame1", -1, "Height", 1200.0f},
+        {"optA", -1, "Value", true},
+        {"optA", -1, "Caption", std::string("First")},
+        {"chkOn", -1, "Value", 2},
+        {"chkOn", -1, "Caption", std::string("Switch")},
+        {"chkOn", -1, "Enabled", false},
+        {"lblArray", 1, "Caption", std::string("A longer caption")},
+        {"lblArray", 1, "Top", 2850.0f},
+        {"cmbList", -1, "Text", std::string("--verify")},
+        {"cmbList", -1, "ListIndex", -1},
+        {"cmbList", -1, "Width", 1800.0f},
+        {"cmdOK", -1, "Caption", std::string("Go")},
+        {"cmdOK", -1, "Visible", false},
+        {"Picture1", -1, "Width", 450.0f},
+        {"Line1", -1, "Tag", std::string("rule")},
+        {"lvFiles", -1, "ColumnHeaders.Item(1).Width", 2400.0f},
+        {"lvFiles", -1, "Height", 1200.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Control) + "." + c.Property);
+        ui::Control& control = *form.Find(c.Control, c.Index);
+        EXPECT_TRUE(control.Set(c.Property, c.Value));
+        EXPECT_EQ(control.Get(c.Property), c.Value);
+    }
+    EXPECT_GT(form.Find("lblArray", 1)->Width(), 900)
+        << "an auto-size label refits to a caption set by name";
+
+    // Read-only rows answer and refuse a set.
+    const std::vector<Case> readOnly = {
+        {"cmdOK", -1, "Default", true},
+        {"cmdOK", -1, "Cancel", false},
+        {"lblArray", 0, "AutoSize", true},
+        {"lblArray", 0, "Index", 0},
+        {"lblArray", 0, "Name", std::string("lblArray")},
+        {"Line1", -1, "Y2", 3500.0f},
+        {"cmbList", -1, "ListCount", 0},
+        {"lvFiles", -1, "ColumnHeaders.Count", 1},
+        {"lvFiles", -1, "ListItems.Count", 0},
+        {"chkDown", -1, "TabIndex", 3},
+    };
+    for (const Case& c : readOnly) {
+        SCOPED_TRACE(std::string(c.Control) + "." + c.Property);
+        ui::Control& control = *form.Find(c.Control, c.Index);
+        EXPECT_EQ(control.Get(c.Property), c.Value);
+        EXPECT_FALSE(control.Set(c.Property, c.Value));
+    }
+}
+
+// The settings walk meets controls of types that neither window has: test
+// controls stand beside the real ones and answer by name and item path.
+TEST(Form, TestControlsAreWalkedWithTheRealOnes) {
+    ui::Form form(SampleDesign());
+    TestControl::AddTo(form, "CoolBar", "cbrTools", -1,
+                       {{"Bands.Count", 2},
+                        {"Bands.Item(1).NewRow", false},
+                        {"Bands.Item(2).NewRow", true},
+                        {"Bands.Item(2).Width", 1500}});
+    TestControl::AddTo(form, "Slider", "sldLevel", -1, {{"Value", 5}});
+    TestControl::AddTo(form, "SlidingDivider", "divSplit", 1, {{"Left", 300}, {"Top", 0}});
+    ASSERT_TRUE(form.Load());
+
+    std::vector<std::string> values;
+    const int count = std::get<int>(*form.Get("Controls.Count"));
+    ASSERT_EQ(count, 17);
+    for (int i = 0; i < count; ++i) {
+        const ui::Control& c = form.ControlAt(static_cast<std::size_t>(i));
+        std::string entry = std::string(c.TypeName()) + " " + c.Name();
+        if (auto index = c.Get("Index"))
+            entry += "(" + std::to_string(std::get<int>(*index)) + ")";
+        if (auto value = c.Get("Value"))
+            entry += " = " + std::to_string(*ui::AsInt(*value));
+        values.push_back(entry);
+    }
+    EXPECT_EQ(std::vector<std::string>(values.begin() + 12, values.end()),
+              (std::vector<std::string>{"Line Line1", "ListView lvFiles", "CoolBar cbrTools",
+                                        "Slider sldLevel = 5", "SlidingDivider divSplit(1)"}));
+    EXPECT_EQ(values[5], "CheckBox chkOn = 0");
+
+    ui::Control& bar = form.ControlAt(14);
+    EXPECT_EQ(bar.Get("bands.count"), ui::PropertyValue(2));
+    EXPECT_TRUE(bar.Set("Bands.Item(2).NewRow", false));
+    EXPECT_EQ(bar.Get("BANDS.ITEM(2).NEWROW"), ui::PropertyValue(false));
+    EXPECT_FALSE(bar.Get("Bands.Item(3).NewRow"));
+    EXPECT_FALSE(bar.Set("Bands.Item(3).NewRow", true)) << "a property it lacks";
+    EXPECT_FALSE(bar.Get("Bands.Item().NewRow"));
+
+    form.Unload();
+    EXPECT_FALSE(bar.Get("Bands.Count")) << "inert with its form, as the real controls are";
+    EXPECT_EQ(bar.Get("Name"), ui::PropertyValue(std::string("cbrTools")));
 }
 
 } // namespace

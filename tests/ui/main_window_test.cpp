@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "files/path_exists.h"
 #include "jobs/job_script.h"
+#include "settings/ini_file.h"
 #include "test_folder.h"
 #include "ui/twips.h"
 
@@ -23,13 +24,15 @@ float OnPixels(float twips) {
 
 // Answers the seams: records every warning and every start.
 struct Seams {
-    std::vector<std::string> Warnings;
+    std::vector<std::string> Warnings; // the texts of exclamation message boxes
     std::vector<std::string> Started;
     HANDLE Running = nullptr; // handed out as the started process when set
 
-    GoServices Services() {
-        GoServices s;
-        s.ShowWarning = [this](const std::string& text) { Warnings.push_back(text); };
+    AppServices Services() {
+        AppServices s;
+        s.ShowMessage = [this](const std::string& text, UINT icon) {
+            Warnings.push_back(icon == MB_ICONEXCLAMATION ? text : "not a warning: " + text);
+        };
         s.Start = [this](const std::string& path) {
             Started.push_back(path);
             HANDLE copy = nullptr;
@@ -58,6 +61,7 @@ class MainWindowTest : public testing::Test {
         SendMessageA(window_->Form().Handle(), WM_CLOSE, 0, 0);
         window_.reset();
     }
+    ui::Form& F() { return window_->Form(); }
     ui::Control& C(const char* name) { return *window_->Form().Find(name); }
     void Click(const char* name) { SendMessageA(C(name).Handle(), BM_CLICK, 0, 0); }
 
@@ -186,6 +190,72 @@ TEST_F(MainWindowTest, WalkMeetsTheValueControlsInTheSettingsFileOrder) {
     EXPECT_EQ(walk,
               (std::vector<std::string>{"lvMp3", "chkTag", "chkOutput", "cmbPreset", "txtPath"}));
     EXPECT_EQ(f.ControlCount(), 16u);
+}
+
+TEST_F(MainWindowTest, ClosingAndStartingBringBackTheWindowAsLeft) {
+    Open();
+    F().SetLeft(165);
+    F().SetTop(450);
+    F().SetHeight(4050);
+    F().SetWidth(6135);
+    Click("chkTag");
+    C("cmbPreset").Set("Text", std::string("--verify"));
+    const std::string width = ValueText(*C("lvMp3").Get("ColumnHeaders.Item(1).Width"), ".");
+    Close();
+    const std::string settings = folder_ / "Ombrel.ini";
+    EXPECT_EQ(ReadFileBytes(settings), "[Form Data]\r\n"
+                                       "frmMain.Left=165\r\n"
+                                       "frmMain.Top=450\r\n"
+                                       "frmMain.Height=4050\r\n"
+                                       "frmMain.Width=6135\r\n"
+                                       "frmMain.Tag=\r\n"
+                                       "frmMain.WindowState=\r\n"
+                                       "[Control Data]\r\n"
+                                       "frmMain.lvMp3.ColumnHeader.Item(1).Width=" +
+                                           width +
+                                           "\r\n"
+                                           "frmMain.chkTag.Value=1\r\n"
+                                           "frmMain.chkOutput.Value=0\r\n"
+                                           "frmMain.cmbPreset.Value=--verify\r\n"
+                                           "frmMain.txtPath.Value=\r\n");
+    EXPECT_EQ(width, "4845");
+
+    Open();
+    EXPECT_EQ(F().Left(), 165);
+    EXPECT_EQ(F().Top(), 450);
+    EXPECT_EQ(F().Height(), 4050);
+    EXPECT_EQ(F().Width(), 6135);
+    EXPECT_EQ(ValueText(*C("lvMp3").Get("ColumnHeaders.Item(1).Width"), "."), width);
+    EXPECT_EQ(std::get<int>(*C("chkTag").Get("Value")), 1);
+    EXPECT_EQ(window_->OptionText(), "--verify");
+    EXPECT_FALSE(C("txtPath").Enabled());
+    Click("chkOutput");
+    window_->SetOutputText("D:\\Out");
+    F().SetWindowState(2);
+    Close();
+
+    // The output row enables as if the user had ticked the box.
+    Open();
+    EXPECT_EQ(F().WindowState(), 2);
+    EXPECT_TRUE(window_->OutputChecked());
+    EXPECT_TRUE(C("txtPath").Enabled());
+    EXPECT_TRUE(C("Command1").Enabled());
+    EXPECT_EQ(window_->OutputText(), "D:\\Out");
+    F().SetWindowState(0);
+    EXPECT_EQ(F().Left(), 165);
+    EXPECT_EQ(F().Width(), 6135);
+
+    // Minimised: the values are saved, the geometry is left as it was.
+    F().SetWindowState(1);
+    Click("chkTag");
+    Close();
+    EXPECT_EQ(ReadIniValue(kControlSection, "frmMain.chkTag.Value", settings), "0");
+    EXPECT_EQ(ReadIniValue(kFormSection, "frmMain.WindowState", settings), "2");
+
+    WriteIniValue(kControlSection, "frmMain.txtPath.Value",
+                  std::string("<< same as input directory >>"), settings);
+    Open();
+    EXPECT_EQ(window_->OutputText(), "");
 }
 
 TEST_F(MainWindowTest, ResizingPlacesTheControlsAndStopsAtTheSmallestSize) {
@@ -372,7 +442,7 @@ TEST_F(MainWindowTest, GoStartsTheRealScript) {
     ASSERT_TRUE(CopyFileA(recorder.c_str(), (folder_ / "ofr.exe").c_str(), FALSE));
     const std::string log = folder_ / "record.log";
     SetEnvironmentVariableA("OMBREL_RECORD_LOG", log.c_str());
-    GoServices services = seams_.Services();
+    AppServices services = seams_.Services();
     services.Start = StartBatchFile;
     window_ = std::make_unique<MainWindow>(folder_.Path(), services);
     window_->Show();

@@ -13,17 +13,19 @@ namespace ofr_cli {
 
 namespace {
 
-constexpr const char* kVersion = "1.0.0";
+constexpr const char* kVersion = "1.1.0";
 
 constexpr const char* kHelp =
     "ofr %s - lossless compression of WAV audio files\n"
-    "\n"
     "Usage: ofr [options] FILE...\n"
-    "  A WAV file is compressed to .ofr; an .ofr file is restored to the\n"
-    "  original WAV file, identical to the byte. The result goes beside the\n"
-    "  source, with the other extension, unless --output names it.\n"
+    "  A WAV file is compressed to .ofr, an .ofr file restored to the original\n"
+    "  WAV file, identical to the byte: beside the source, or to --output.\n"
     "\n"
-    "  --preset N     0 (fastest) to 4 (smallest); the default is 2\n"
+    "  --preset N     0 to 4; size of music, and encoding speed on one core:\n"
+    "                 0 52.5%% of WAV 190x real time  1 46.4%% 77x  2 45.2%% 65x\n"
+    "                 3 44.9%% 44x    4 44.9%% 39x    (2 is the default; decoding\n"
+    "                 is a little faster, with preset 0 twice as fast)\n"
+    "  --threads N    cores to use, all by default; the result is the same\n"
     "  --output FILE  write the result to FILE (one source only)\n"
     "  --overwrite    replace an existing output file\n"
     "  --silent       print errors only\n"
@@ -34,9 +36,7 @@ constexpr const char* kHelp =
     "  --repair       decode a damaged .ofr file to NAME.repaired.wav,\n"
     "                 replacing what cannot be read with silence\n"
     "  --speed        measure the speed in times real time; writes nothing\n"
-    "  --version      show the version\n"
-    "  --help         show this page\n"
-    "\n"
+    "  --version      show the version (--help: this page)\n"
     "Exit status: 0 done, 1 error, 2 repaired with parts silenced.\n"
     "An existing file is never replaced without --overwrite, and results are\n"
     "written to a temporary file that takes its place only when complete.\n";
@@ -46,6 +46,7 @@ enum class Operation { Convert, Info, Check, Verify, Repair, Speed };
 struct Options {
     Operation Op = Operation::Convert;
     int Preset = ofr::kDefaultPreset;
+    int Threads = 0;
     std::optional<std::string> Output;
     bool Overwrite = false;
     bool Silent = false;
@@ -154,6 +155,18 @@ std::optional<Options> Parse(const std::vector<std::string>& args) {
                 return std::nullopt;
             }
             o.Preset = (*v)[0] - '0';
+        } else if (a == "--threads") {
+            const std::string* v = value();
+            if (!v)
+                return std::nullopt;
+            const bool digits = !v->empty() && v->size() <= 2 &&
+                                v->find_first_not_of("0123456789") == std::string::npos;
+            const int n = digits ? std::stoi(*v) : 0;
+            if (n < 1 || n > 64) {
+                Error("--threads takes a number from 1 to 64, not " + Quoted(*v));
+                return std::nullopt;
+            }
+            o.Threads = n;
         } else if (a.size() > 1 && a[0] == '-') {
             Error("unknown option " + a + " (see ofr --help)");
             return std::nullopt;
@@ -293,6 +306,8 @@ class Job {
             Print(Stream::Out, text + "\n");
     }
 
+    ofr::EncodeOptions Encoding() const { return {o_.Preset, o_.Threads}; }
+
     std::string SpeedText(double seconds) const {
         return seconds > 0 ? Format("%.1fx real time", audioSeconds_ / seconds) : "-";
     }
@@ -343,8 +358,8 @@ class Job {
         ProgressLine progress(!o_.Silent, audioSeconds_);
         const auto start = Clock::now();
         const ofr::Result r = kind_ == Kind::Wav
-                                  ? ofr::Encode(*in_, sink, {o_.Preset}, progress.Fn())
-                                  : ofr::Decode(*in_, sink, progress.Fn());
+                                  ? ofr::Encode(*in_, sink, Encoding(), progress.Fn())
+                                  : ofr::Decode(*in_, sink, progress.Fn(), nullptr, o_.Threads);
         const double seconds = Seconds(start);
         progress.Clear();
         if (!r.Ok())
@@ -358,7 +373,7 @@ class Job {
         ofr::NullWriter sink;
         ProgressLine progress(!o_.Silent, audioSeconds_);
         const auto start = Clock::now();
-        const ofr::Result r = ofr::Decode(*in_, sink, progress.Fn());
+        const ofr::Result r = ofr::Decode(*in_, sink, progress.Fn(), nullptr, o_.Threads);
         progress.Clear();
         if (!r.Ok())
             return Fail(r);
@@ -445,7 +460,7 @@ class Job {
             const auto start = Clock::now();
             if (kind_ == Kind::Wav) {
                 ofr::EncodeStats stats;
-                const ofr::Result r = ofr::Encode(*in_, out, {o_.Preset}, progress.Fn(), &stats);
+                const ofr::Result r = ofr::Encode(*in_, out, Encoding(), progress.Fn(), &stats);
                 if (!r.Ok())
                     return r.Code == ofr::Status::WriteFailed
                                ? Fail(Quoted(target) + " cannot be written (is the disk full?)")
@@ -460,7 +475,7 @@ class Job {
                     if (!back)
                         return Fail("cannot read back " + Quoted(temp) + ": " + reason);
                     ofr::NullWriter sink;
-                    const ofr::Result v = ofr::Decode(*back, sink);
+                    const ofr::Result v = ofr::Decode(*back, sink, {}, nullptr, o_.Threads);
                     if (!v.Ok())
                         return Fail("verifying " + Quoted(target) + " failed: " + v.Text());
                     verified = ", verified";
@@ -473,7 +488,7 @@ class Job {
                 return int(kExitOk);
             }
             ofr::StreamInfo info;
-            const ofr::Result r = ofr::Decode(*in_, out, progress.Fn(), &info);
+            const ofr::Result r = ofr::Decode(*in_, out, progress.Fn(), &info, o_.Threads);
             if (!r.Ok())
                 return r.Code == ofr::Status::WriteFailed
                            ? Fail(Quoted(target) + " cannot be written (is the disk full?)")

@@ -122,6 +122,10 @@ inline constexpr int kDefaultPreset = 2;
 
 struct EncodeOptions {
     int Preset = kDefaultPreset;
+    int Threads = 0; // 0: one per processor; the output is the same for any number
+    // Samples per channel in an adaptive segment, 0 for the usual length (about
+    // six seconds of stereo); shorter segments adapt worse, tests use them.
+    uint32_t SegmentSamples = 0;
 };
 
 // Called now and then with the bytes of the input handled so far.
@@ -148,8 +152,10 @@ Result Encode(Reader& wav, Writer& out, const EncodeOptions& options,
               const ProgressFn& progress = {}, EncodeStats* stats = nullptr);
 
 // Restores the original file and checks it against the stored checksum; on
-// any error the output written so far must be thrown away.
-Result Decode(Reader& in, Writer& wav, const ProgressFn& progress = {}, StreamInfo* info = nullptr);
+// any error the output written so far must be thrown away. threads as in
+// EncodeOptions.
+Result Decode(Reader& in, Writer& wav, const ProgressFn& progress = {}, StreamInfo* info = nullptr,
+              int threads = 0);
 
 // Checks every frame and the structure of the stream without decoding audio.
 Result Check(Reader& in, const ProgressFn& progress = {});

@@ -5,8 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "system_error.h"
+
 #ifdef _WIN32
 #include <windows.h>
+
+#include "utf.h"
+#include "windows_calls.h"
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,20 +26,11 @@ constexpr size_t kWriteBuffer = 1 << 20;
 std::string breakFile;
 
 #ifdef _WIN32
-std::wstring Wide(const std::string& s) {
-    if (s.empty())
-        return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-    std::wstring w(n, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
-    return w;
-}
-
 // The handler ends the program itself: left to the system's default, Wine
 // ends it with status 0, which a job script takes for success.
 BOOL WINAPI OnBreak(DWORD) {
     if (!breakFile.empty())
-        DeleteFileW(Wide(breakFile).c_str());
+        tool::DeleteFileUtf8(breakFile);
     ExitProcess(1);
     return TRUE;
 }
@@ -52,28 +48,12 @@ void OnBreak(int sig) {
 #ifdef _WIN32
 
 std::string LastErrorText() {
-    const DWORD code = GetLastError();
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring w = text ? text : L"";
-    if (text)
-        LocalFree(text);
-    while (!w.empty() &&
-           (w.back() == L'\n' || w.back() == L'\r' || w.back() == L' ' || w.back() == L'.'))
-        w.pop_back();
-    if (w.empty())
-        return "error " + std::to_string(code);
-    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), nullptr, 0, 0, 0);
-    std::string s(n, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), s.data(), n, 0, 0);
-    return s;
+    return tool::SystemErrorText(GetLastError());
 }
 
 std::unique_ptr<FileReader> FileReader::Open(const std::string& path, std::string* error) {
-    HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    HANDLE h = tool::CreateFileUtf8(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN);
     if (h == INVALID_HANDLE_VALUE) {
         *error = LastErrorText();
         return nullptr;
@@ -121,8 +101,8 @@ bool FileReader::Seek(uint64_t offset) {
 }
 
 std::unique_ptr<FileWriter> FileWriter::Create(const std::string& path, std::string* error) {
-    HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = tool::CreateFileUtf8(path, GENERIC_WRITE, FILE_SHARE_DELETE, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL);
     if (h == INVALID_HANDLE_VALUE) {
         *error = LastErrorText();
         return nullptr;
@@ -162,31 +142,30 @@ FileWriter::~FileWriter() {
 }
 
 bool FileExists(const std::string& path) {
-    return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return tool::GetFileAttributesUtf8(path) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool RemoveFile(const std::string& path) {
-    return DeleteFileW(Wide(path).c_str()) != 0;
+    return tool::DeleteFileUtf8(path);
 }
 
 bool MoveIntoPlace(const std::string& from, const std::string& to, bool replace,
                    std::string* error) {
-    if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0))
+    if (tool::MoveFileUtf8(from, to, replace))
         return true;
     *error = LastErrorText();
     return false;
 }
 
 bool SameFileName(const std::string& a, const std::string& b) {
-    return CompareStringW(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, Wide(a).c_str(), -1,
-                          Wide(b).c_str(), -1) == CSTR_EQUAL;
+    return tool::SameFileNameUtf8(a, b);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
     const auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
-        HANDLE h = CreateFileW(Wide(path).c_str(), 0,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        HANDLE h =
+            tool::CreateFileUtf8(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
         if (h == INVALID_HANDLE_VALUE)
             return false;
         const bool ok = GetFileInformationByHandle(h, info) != 0;
@@ -199,7 +178,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 bool IsReadOnly(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    const DWORD attributes = tool::GetFileAttributesUtf8(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
            !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -223,12 +202,11 @@ bool IsConsole(Stream stream) {
 // in the OEM code page, which is what the console programs reading it expect.
 void Print(Stream stream, const std::string& utf8) {
     HANDLE h = GetStdHandle(stream == Stream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-    std::wstring w = Wide(utf8);
-    DWORD done;
-    if (IsConsole(stream)) {
-        WriteConsoleW(h, w.data(), DWORD(w.size()), &done, nullptr);
+    if (tool::WriteConsoleUtf8(h, utf8))
         return;
-    }
+    const std::u16string u = Utf8ToUtf16(utf8);
+    const std::wstring w(u.begin(), u.end());
+    DWORD done;
     std::wstring crlf;
     for (wchar_t c : w) {
         if (c == L'\n')
@@ -244,7 +222,7 @@ void Print(Stream stream, const std::string& utf8) {
 #else
 
 std::string LastErrorText() {
-    return std::strerror(errno);
+    return tool::SystemErrorText(errno);
 }
 
 std::unique_ptr<FileReader> FileReader::Open(const std::string& path, std::string* error) {

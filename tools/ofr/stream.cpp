@@ -1,7 +1,8 @@
 // The stream format, outermost first:
 //
-//   header   "OfrS", version, preset, format, frame length, sample count,
-//            sizes of the parts of the original file, CRC-32 of the header
+//   header   "OfrS", version, preset, coder, format, frame length, sample
+//            count, sizes of the parts of the original file, stream
+//            identifier, CRC-32 of the header
 //   prefix   the original file's bytes before its first sample, CRC-32
 //   frames   "OfrF", first sample, sample count, payload size, payload,
 //            CRC-32 of all of it; every frame but the last holds the frame
@@ -11,13 +12,28 @@
 //
 // Numbers are little-endian. Each part carries its own CRC, so a check needs
 // no decoding and a repair can find the next intact frame after damage.
+//
+// Header bytes: 0 magic, 4 version, 5 preset, 6 coder (0 blocks of linear
+// prediction, frame_codec.cpp; 1 adaptive segments, adaptive_codec.cpp), 8
+// format tag, 10 channels, 12 bits, 14 valid bits, 16 block align, 20 sample
+// rate, 24 frame length, 28 samples (64 bits), 36 prefix size, 40 trailer
+// size (64), 48 WAV file size (64), 56 stream identifier, 60 CRC-32.
+//
+// Every CRC after the header's starts from the stream identifier, so that a
+// frame copied in from another stream fails its check. Frames are
+// independent of each other: threads code them in parallel.
+//
+// Version 1, still read, differs: no coder byte (always blocks), no stream
+// identifier (CRCs start from 0), the header's CRC at byte 56, 60 bytes.
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
+#include "adaptive_codec.h"
 #include "crc32.h"
 #include "frame_codec.h"
 #include "ofr.h"
+#include "pipeline.h"
 #include "wav.h"
 
 namespace ofr {
@@ -30,12 +46,19 @@ constexpr uint8_t kStreamMagic[4] = {'O', 'f', 'r', 'S'};
 constexpr uint8_t kFrameMagic[4] = {'O', 'f', 'r', 'F'};
 constexpr uint8_t kTrailerMagic[4] = {'O', 'f', 'r', 'T'};
 constexpr uint8_t kEndMagic[4] = {'O', 'f', 'r', 'E'};
-constexpr uint8_t kVersion = 1;
-constexpr size_t kHeaderSize = 60;
+constexpr uint8_t kBlocksVersion = 1;
+constexpr uint8_t kVersion = 2;
+constexpr size_t kBlocksHeaderSize = 60;
+constexpr size_t kHeaderSize = 64;
 constexpr size_t kFrameHeaderSize = 20;
 constexpr size_t kTrailerHeaderSize = 12;
 constexpr size_t kEndSize = 20;
 constexpr uint32_t kFrameSamples = 4096;
+// An adaptive segment holds this many samples of all channels together: about
+// six seconds of stereo, where restarting the adaptation costs little.
+constexpr uint32_t kSegmentValues = 1u << 19;
+
+enum Coder { kBlockCoder = 0, kAdaptiveCoder = 1 };
 constexpr size_t kCopyBlock = 64 * 1024;
 
 Result Fail(Status s, std::string detail = {}) {
@@ -131,26 +154,93 @@ class Output {
 };
 
 struct Header {
+    int Version = kVersion;
     AudioFormat Format;
     int Preset = 0;
+    int Coder = kBlockCoder;
     uint32_t FrameSamples = 0;
     uint64_t Samples = 0;
     uint32_t PrefixBytes = 0;
     uint64_t TrailerBytes = 0;
     uint64_t WavSize = 0;
+    uint32_t StreamId = 0; // where every CRC after the header starts
     std::vector<uint8_t> Prefix;
 
     uint64_t FrameCount() const { return (Samples + FrameSamples - 1) / FrameSamples; }
     uint32_t SamplesAt(uint64_t start) const {
         return uint32_t(std::min<uint64_t>(FrameSamples, Samples - start));
     }
+    size_t MaxPayload(uint32_t n) const {
+        return Coder == kAdaptiveCoder ? MaxSegmentPayload(Format.Channels, Format.Bits, n)
+                                       : MaxPayloadSize(Format.Channels, Format.Bits, n);
+    }
 };
+
+// The coder of one frame's payload, as the header says.
+class UnitCoder {
+  public:
+    virtual ~UnitCoder() = default;
+    virtual void Encode(const int32_t* samples, uint32_t n, std::vector<uint8_t>& payload) = 0;
+    virtual bool Decode(const uint8_t* payload, size_t size, uint32_t n, int32_t* samples) = 0;
+};
+
+class BlockUnitCoder : public UnitCoder {
+  public:
+    explicit BlockUnitCoder(const Header& h)
+        : coder_(h.Format.Channels, h.Format.Bits, h.FrameSamples),
+          settings_(SettingsForPreset(h.Preset)) {}
+    void Encode(const int32_t* samples, uint32_t n, std::vector<uint8_t>& payload) override {
+        coder_.Encode(samples, n, settings_, payload);
+    }
+    bool Decode(const uint8_t* payload, size_t size, uint32_t n, int32_t* samples) override {
+        return coder_.Decode(payload, size, n, samples);
+    }
+
+  private:
+    FrameCoder coder_;
+    SearchSettings settings_;
+};
+
+class AdaptiveUnitCoder : public UnitCoder {
+  public:
+    explicit AdaptiveUnitCoder(const Header& h)
+        : coder_(h.Format.Channels, h.Format.Bits),
+          shape_(CascadeForPreset(h.Preset, h.Format.Bits)) {}
+    void Encode(const int32_t* samples, uint32_t n, std::vector<uint8_t>& payload) override {
+        coder_.Encode(samples, n, shape_, payload);
+    }
+    bool Decode(const uint8_t* payload, size_t size, uint32_t n, int32_t* samples) override {
+        return coder_.Decode(payload, size, n, samples);
+    }
+
+  private:
+    SegmentCoder coder_;
+    CascadeShape shape_;
+};
+
+std::unique_ptr<UnitCoder> MakeCoder(const Header& h) {
+    if (h.Coder == kAdaptiveCoder)
+        return std::make_unique<AdaptiveUnitCoder>(h);
+    return std::make_unique<BlockUnitCoder>(h);
+}
+
+// The coder a preset uses: the fastest codes blocks, the others adapt.
+int CoderForPreset(int preset) {
+    return preset == 0 ? kBlockCoder : kAdaptiveCoder;
+}
+
+uint32_t FrameSamplesFor(int coder, int channels) {
+    if (coder == kBlockCoder)
+        return kFrameSamples;
+    return kSegmentValues / uint32_t(channels) / 1024 * 1024;
+}
 
 void WriteHeader(const Header& h, uint8_t* p) {
     std::memset(p, 0, kHeaderSize);
     std::memcpy(p, kStreamMagic, 4);
     p[4] = kVersion;
     p[5] = uint8_t(h.Preset);
+    p[6] = uint8_t(h.Coder);
     Put16(p + 8, h.Format.FormatTag);
     Put16(p + 10, h.Format.Channels);
     Put16(p + 12, h.Format.Bits);
@@ -162,7 +252,8 @@ void WriteHeader(const Header& h, uint8_t* p) {
     Put32(p + 36, h.PrefixBytes);
     Put64(p + 40, h.TrailerBytes);
     Put64(p + 48, h.WavSize);
-    Put32(p + 56, Crc32(p, 56));
+    Put32(p + 56, h.StreamId);
+    Put32(p + 60, Crc32(p, 60));
 }
 
 // Reads and validates the header and the prefix; every size is checked
@@ -171,7 +262,7 @@ Result ReadHeader(Input& in, Header* h) {
     uint8_t p[kHeaderSize];
     if (!in.Seek(0))
         return Fail(Status::ReadFailed);
-    if (!in.Read(p, kHeaderSize)) {
+    if (!in.Read(p, kBlocksHeaderSize)) {
         if (in.Failed())
             return Fail(Status::ReadFailed);
         return Fail(LooksCompressed(p, std::min<uint64_t>(in.Size(), 4)) ? Status::Truncated
@@ -179,10 +270,27 @@ Result ReadHeader(Input& in, Header* h) {
     }
     if (!LooksCompressed(p, 4))
         return Fail(Status::NotCompressed);
-    if (!CrcMatches(Crc32(p, 56), Get32(p + 56)))
-        return Fail(Status::HeaderDamaged);
-    if (p[4] != kVersion)
-        return Fail(Status::UnsupportedVersion, "version " + std::to_string(p[4]));
+    h->Version = p[4];
+    if (h->Version == kBlocksVersion) {
+        if (!CrcMatches(Crc32(p, 56), Get32(p + 56)))
+            return Fail(Status::HeaderDamaged);
+        h->Coder = kBlockCoder;
+        h->StreamId = 0;
+    } else {
+        if (!in.Read(p + kBlocksHeaderSize, kHeaderSize - kBlocksHeaderSize))
+            return Fail(in.Failed() ? Status::ReadFailed : Status::Truncated);
+        const bool intact = CrcMatches(Crc32(p, 60), Get32(p + 60));
+        // A later version may lay its header out otherwise; one that is
+        // intact in either known layout is taken as written by it.
+        if (h->Version != kVersion)
+            return intact || CrcMatches(Crc32(p, 56), Get32(p + 56))
+                       ? Fail(Status::UnsupportedVersion, "version " + std::to_string(p[4]))
+                       : Fail(Status::HeaderDamaged);
+        if (!intact)
+            return Fail(Status::HeaderDamaged);
+        h->Coder = p[6];
+        h->StreamId = Get32(p + 56);
+    }
     h->Preset = p[5];
     h->Format.FormatTag = Get16(p + 8);
     h->Format.Channels = Get16(p + 10);
@@ -196,10 +304,14 @@ Result ReadHeader(Input& in, Header* h) {
     h->TrailerBytes = Get64(p + 40);
     h->WavSize = Get64(p + 48);
     const AudioFormat& f = h->Format;
-    const bool sane = f.Channels >= 1 && f.Channels <= kMaxChannels &&
+    const uint64_t maxFrame = h->Coder == kAdaptiveCoder
+                                  ? kSegmentValues / std::max<int>(1, f.Channels)
+                                  : kMaxFrameSamples;
+    const bool sane = (h->Coder == kBlockCoder || h->Coder == kAdaptiveCoder) && f.Channels >= 1 &&
+                      f.Channels <= kMaxChannels &&
                       (f.Bits == 8 || f.Bits == 16 || f.Bits == 24 || f.Bits == 32) &&
                       f.ValidBits <= f.Bits && f.BlockAlign == f.Channels * f.Bits / 8 &&
-                      h->FrameSamples >= 1 && h->FrameSamples <= kMaxFrameSamples &&
+                      h->FrameSamples >= 1 && h->FrameSamples <= maxFrame &&
                       h->PrefixBytes <= kMaxPrefixBytes && h->Samples <= (uint64_t(1) << 48) &&
                       h->TrailerBytes <= (uint64_t(1) << 48) &&
                       h->WavSize == h->PrefixBytes + h->Samples * f.BlockAlign + h->TrailerBytes;
@@ -215,7 +327,7 @@ Result ReadHeader(Input& in, Header* h) {
     uint8_t crc[4];
     if (!in.Read(h->Prefix.data(), h->PrefixBytes) || !in.Read(crc, 4))
         return Fail(in.Failed() ? Status::ReadFailed : Status::Truncated);
-    if (!CrcMatches(Crc32(h->Prefix.data(), h->Prefix.size()), Get32(crc)))
+    if (!CrcMatches(Crc32(h->Prefix.data(), h->Prefix.size(), h->StreamId), Get32(crc)))
         return Fail(Status::HeaderDamaged, "the stored WAV header is damaged");
     return {};
 }
@@ -240,11 +352,10 @@ FrameRead ReadFrame(Input& in, const Header& h, uint64_t expectedStart, FrameHea
     fh->Start = Get64(p + 4);
     fh->Samples = Get32(p + 12);
     fh->PayloadBytes = Get32(p + 16);
-    const bool sane =
-        fh->Start < h.Samples && fh->Start % h.FrameSamples == 0 &&
-        fh->Samples == h.SamplesAt(fh->Start) &&
-        fh->PayloadBytes <= MaxPayloadSize(h.Format.Channels, h.Format.Bits, fh->Samples) &&
-        (expectedStart == ~0ull || fh->Start == expectedStart);
+    const bool sane = fh->Start < h.Samples && fh->Start % h.FrameSamples == 0 &&
+                      fh->Samples == h.SamplesAt(fh->Start) &&
+                      fh->PayloadBytes <= h.MaxPayload(fh->Samples) &&
+                      (expectedStart == ~0ull || fh->Start == expectedStart);
     if (!sane)
         return FrameRead::Damaged;
     if (fh->PayloadBytes + 4ull > in.Left())
@@ -252,7 +363,8 @@ FrameRead ReadFrame(Input& in, const Header& h, uint64_t expectedStart, FrameHea
     payload.resize(fh->PayloadBytes + 4);
     if (!in.Read(payload.data(), payload.size()))
         return FrameRead::End;
-    const uint32_t crc = Crc32(payload.data(), fh->PayloadBytes, Crc32(p, kFrameHeaderSize));
+    const uint32_t crc =
+        Crc32(payload.data(), fh->PayloadBytes, Crc32(p, kFrameHeaderSize, h.StreamId));
     if (!CrcMatches(crc, Get32(payload.data() + fh->PayloadBytes)))
         return FrameRead::Damaged;
     return FrameRead::Ok;
@@ -263,10 +375,10 @@ struct EndRecord {
     uint64_t WavSize = 0;
 };
 
-bool ReadEnd(Input& in, EndRecord* end) {
+bool ReadEnd(Input& in, const Header& h, EndRecord* end) {
     uint8_t p[kEndSize];
     if (!in.Read(p, kEndSize) || std::memcmp(p, kEndMagic, 4) != 0 ||
-        !CrcMatches(Crc32(p, 16), Get32(p + 16)))
+        !CrcMatches(Crc32(p, 16, h.StreamId), Get32(p + 16)))
         return false;
     end->WavCrc = Get32(p + 4);
     end->WavSize = Get64(p + 8);
@@ -280,7 +392,7 @@ bool ReadTrailer(Input& in, const Header& h, Output* out, std::vector<uint8_t>& 
     if (!in.Read(p, kTrailerHeaderSize) || std::memcmp(p, kTrailerMagic, 4) != 0 ||
         Get64(p + 4) != h.TrailerBytes || h.TrailerBytes + 4 > in.Left())
         return false;
-    uint32_t crc = Crc32(p, kTrailerHeaderSize);
+    uint32_t crc = Crc32(p, kTrailerHeaderSize, h.StreamId);
     const uint64_t start = in.Tell();
     buffer.resize(kCopyBlock);
     // First pass checks the CRC, so that damaged bytes are never written.
@@ -392,6 +504,37 @@ Result ReadWavInfo(Reader& in, WavInfo* info) {
     return r;
 }
 
+namespace {
+
+// Writes one frame: its header, the payload and the CRC of both.
+bool WriteFrame(Output& out, const Header& h, uint64_t start, uint32_t n,
+                const std::vector<uint8_t>& payload) {
+    uint8_t fh[kFrameHeaderSize];
+    std::memcpy(fh, kFrameMagic, 4);
+    Put64(fh + 4, start);
+    Put32(fh + 12, n);
+    Put32(fh + 16, uint32_t(payload.size()));
+    uint8_t crc[4];
+    Put32(crc, Crc32(payload.data(), payload.size(), Crc32(fh, kFrameHeaderSize, h.StreamId)));
+    return out.Write(fh, kFrameHeaderSize) && out.Write(payload.data(), payload.size()) &&
+           out.Write(crc, 4);
+}
+
+// The identifier of a new stream, from what the header holds and the start
+// of the audio: two files get the same one only when both agree.
+uint32_t MakeStreamId(const Header& h, Input& in, uint64_t audioOffset) {
+    uint8_t head[kHeaderSize];
+    WriteHeader(h, head);
+    uint32_t id = Crc32(h.Prefix.data(), h.Prefix.size(), Crc32(head, 56));
+    std::vector<uint8_t> start(
+        size_t(std::min<uint64_t>(h.Samples * h.Format.BlockAlign, kCopyBlock)));
+    if (in.Seek(audioOffset) && in.Read(start.data(), start.size()))
+        id = Crc32(start.data(), start.size(), id);
+    return id;
+}
+
+} // namespace
+
 Result Encode(Reader& wavInput, Writer& writer, const EncodeOptions& options,
               const ProgressFn& progress, EncodeStats* stats) {
     WavLayout wav;
@@ -402,60 +545,84 @@ Result Encode(Reader& wavInput, Writer& writer, const EncodeOptions& options,
     Header h;
     h.Format = f;
     h.Preset = std::clamp(options.Preset, kMinPreset, kMaxPreset);
-    h.FrameSamples = kFrameSamples;
+    h.Coder = CoderForPreset(h.Preset);
+    h.FrameSamples = FrameSamplesFor(h.Coder, f.Channels);
+    if (h.Coder == kAdaptiveCoder && options.SegmentSamples > 0)
+        h.FrameSamples = std::min(h.FrameSamples, options.SegmentSamples);
     h.Samples = wav.Info.Samples;
     h.PrefixBytes = uint32_t(wav.Prefix.size());
     h.TrailerBytes = wav.TrailerBytes;
     h.WavSize = wav.Info.FileSize;
+    h.Prefix = std::move(wav.Prefix);
+
+    Input in(wavInput);
+    h.StreamId = MakeStreamId(h, in, wav.Info.AudioOffset);
+    const auto readFailure = [&] {
+        return in.Failed() ? Fail(Status::ReadFailed)
+                           : Fail(Status::ReadFailed, "the file got shorter while it was read");
+    };
+    if (!in.Seek(wav.Info.AudioOffset))
+        return readFailure();
 
     Output out(writer);
     uint8_t head[kHeaderSize];
     WriteHeader(h, head);
     uint8_t crc[4];
-    Put32(crc, Crc32(wav.Prefix.data(), wav.Prefix.size()));
-    if (!out.Write(head, kHeaderSize) || !out.Write(wav.Prefix.data(), wav.Prefix.size()) ||
+    Put32(crc, Crc32(h.Prefix.data(), h.Prefix.size(), h.StreamId));
+    if (!out.Write(head, kHeaderSize) || !out.Write(h.Prefix.data(), h.Prefix.size()) ||
         !out.Write(crc, 4))
         return Fail(Status::WriteFailed);
-    uint32_t wavCrc = Crc32(wav.Prefix.data(), wav.Prefix.size());
+    uint32_t wavCrc = Crc32(h.Prefix.data(), h.Prefix.size());
 
-    Input in(wavInput);
-    in.Seek(wav.Info.AudioOffset);
-    const SearchSettings settings = SettingsForPreset(h.Preset);
-    FrameCoder coder(f.Channels, f.Bits, h.FrameSamples);
+    const int threads = int(
+        std::min<uint64_t>(ResolveThreads(options.Threads), std::max<uint64_t>(1, h.FrameCount())));
+    std::vector<std::unique_ptr<UnitCoder>> coders(threads);
     std::vector<uint8_t> bytes(size_t(h.FrameSamples) * f.BlockAlign);
-    std::vector<int32_t> samples(size_t(h.FrameSamples) * f.Channels);
-    std::vector<uint8_t> payload;
-    const auto readFailure = [&] {
-        return in.Failed() ? Fail(Status::ReadFailed)
-                           : Fail(Status::ReadFailed, "the file got shorter while it was read");
-    };
-    for (uint64_t start = 0; start < h.Samples; start += h.FrameSamples) {
-        const uint32_t n = h.SamplesAt(start);
-        const size_t size = size_t(n) * f.BlockAlign;
-        if (!in.Read(bytes.data(), size))
-            return readFailure();
-        wavCrc = Crc32(bytes.data(), size, wavCrc);
-        BytesToSamples(bytes.data(), size_t(n) * f.Channels, f.Bits, samples.data());
-        coder.Encode(samples.data(), n, settings, payload);
-        uint8_t fh[kFrameHeaderSize];
-        std::memcpy(fh, kFrameMagic, 4);
-        Put64(fh + 4, start);
-        Put32(fh + 12, n);
-        Put32(fh + 16, uint32_t(payload.size()));
-        Put32(crc, Crc32(payload.data(), payload.size(), Crc32(fh, kFrameHeaderSize)));
-        if (!out.Write(fh, kFrameHeaderSize) || !out.Write(payload.data(), payload.size()) ||
-            !out.Write(crc, 4))
-            return Fail(Status::WriteFailed);
-        if (progress)
-            progress(in.Tell(), h.WavSize);
-    }
+    uint64_t next = 0;
+    bool readFailed = false, writeFailed = false;
+    const bool done = RunOrdered(
+        threads,
+        [&](Unit& u) {
+            if (next >= h.Samples)
+                return ReadStep::End;
+            u.Start = next;
+            u.Samples = h.SamplesAt(next);
+            const size_t size = size_t(u.Samples) * f.BlockAlign;
+            if (!in.Read(bytes.data(), size)) {
+                readFailed = true;
+                return ReadStep::Failed;
+            }
+            wavCrc = Crc32(bytes.data(), size, wavCrc);
+            u.Pcm.resize(size_t(u.Samples) * f.Channels);
+            BytesToSamples(bytes.data(), u.Pcm.size(), f.Bits, u.Pcm.data());
+            next += u.Samples;
+            return ReadStep::Got;
+        },
+        [&](Unit& u, int worker) {
+            if (!coders[worker])
+                coders[worker] = MakeCoder(h);
+            coders[worker]->Encode(u.Pcm.data(), u.Samples, u.Payload);
+        },
+        [&](Unit& u) {
+            if (!WriteFrame(out, h, u.Start, u.Samples, u.Payload)) {
+                writeFailed = true;
+                return false;
+            }
+            if (progress)
+                progress(wav.Info.AudioOffset + (u.Start + u.Samples) * f.BlockAlign, h.WavSize);
+            return true;
+        });
+    if (!done)
+        return readFailed ? readFailure() : Fail(Status::WriteFailed);
+    (void)writeFailed;
 
     uint8_t th[kTrailerHeaderSize];
     std::memcpy(th, kTrailerMagic, 4);
     Put64(th + 4, h.TrailerBytes);
-    uint32_t trailerCrc = Crc32(th, kTrailerHeaderSize);
+    uint32_t trailerCrc = Crc32(th, kTrailerHeaderSize, h.StreamId);
     if (!out.Write(th, kTrailerHeaderSize))
         return Fail(Status::WriteFailed);
+    bytes.resize(std::max<size_t>(bytes.size(), kCopyBlock));
     for (uint64_t left = h.TrailerBytes; left;) {
         const size_t n = size_t(std::min<uint64_t>(left, bytes.size()));
         if (!in.Read(bytes.data(), n))
@@ -471,7 +638,7 @@ Result Encode(Reader& wavInput, Writer& writer, const EncodeOptions& options,
     std::memcpy(end, kEndMagic, 4);
     Put32(end + 4, wavCrc);
     Put64(end + 8, h.WavSize);
-    Put32(end + 16, Crc32(end, 16));
+    Put32(end + 16, Crc32(end, 16, h.StreamId));
     if (!out.Write(crc, 4) || !out.Write(end, kEndSize))
         return Fail(Status::WriteFailed);
     if (progress)
@@ -489,7 +656,8 @@ namespace {
 
 // The walk over a stream shared by decoding and checking: with a writer the
 // audio is decoded and written, without one only the CRCs are checked.
-Result Walk(Reader& reader, Writer* writer, const ProgressFn& progress, StreamInfo* info) {
+Result Walk(Reader& reader, Writer* writer, const ProgressFn& progress, StreamInfo* info,
+            int threads_) {
     Input in(reader);
     Header h;
     Result r = ReadHeader(in, &h);
@@ -502,45 +670,77 @@ Result Walk(Reader& reader, Writer* writer, const ProgressFn& progress, StreamIn
             return Fail(Status::WriteFailed);
     }
     const AudioFormat& f = h.Format;
-    std::unique_ptr<FrameCoder> coder;
-    std::vector<int32_t> samples;
+    const int threads = writer ? int(std::min<uint64_t>(ResolveThreads(threads_),
+                                                        std::max<uint64_t>(1, h.FrameCount())))
+                               : 1;
+    std::vector<std::unique_ptr<UnitCoder>> coders(threads);
     std::vector<uint8_t> bytes;
-    if (writer) {
-        coder = std::make_unique<FrameCoder>(f.Channels, f.Bits, h.FrameSamples);
-        samples.resize(size_t(h.FrameSamples) * f.Channels);
-        bytes.resize(size_t(h.FrameSamples) * f.BlockAlign);
-    }
+    uint64_t next = 0;
+    Result failure;
+    const bool done = RunOrdered(
+        threads,
+        [&](Unit& u) {
+            if (next >= h.Samples)
+                return ReadStep::End;
+            u.At = in.Tell();
+            FrameHeader fh;
+            switch (ReadFrame(in, h, next, &fh, u.Payload)) {
+            case FrameRead::Ok:
+                break;
+            case FrameRead::End:
+                failure = Fail(in.Failed() ? Status::ReadFailed : Status::Truncated,
+                               "the frame " + AtByte(u.At) + " is incomplete");
+                return ReadStep::Failed;
+            case FrameRead::Damaged:
+                failure = Fail(Status::FrameDamaged, "the frame " + AtByte(u.At) + " (sample " +
+                                                         std::to_string(next) + ") is damaged");
+                return ReadStep::Failed;
+            }
+            u.Start = next;
+            u.Samples = fh.Samples;
+            u.Payload.resize(fh.PayloadBytes);
+            next += fh.Samples;
+            if (!writer && progress)
+                progress(in.Tell(), in.Size());
+            return ReadStep::Got;
+        },
+        [&](Unit& u, int worker) {
+            if (!writer)
+                return;
+            if (!coders[worker])
+                coders[worker] = MakeCoder(h);
+            u.Pcm.resize(size_t(u.Samples) * f.Channels);
+            u.Ok =
+                coders[worker]->Decode(u.Payload.data(), u.Payload.size(), u.Samples, u.Pcm.data());
+        },
+        [&](Unit& u) {
+            if (!writer)
+                return true;
+            if (!u.Ok) {
+                failure =
+                    Fail(Status::FrameDamaged, "the frame " + AtByte(u.At) + " cannot be decoded");
+                return false;
+            }
+            bytes.resize(size_t(u.Samples) * f.BlockAlign);
+            SamplesToBytes(u.Pcm.data(), u.Pcm.size(), f.Bits, bytes.data());
+            if (!out->Write(bytes.data(), bytes.size())) {
+                failure = Fail(Status::WriteFailed);
+                return false;
+            }
+            if (progress)
+                progress(u.At + u.Payload.size(), in.Size());
+            return true;
+        });
+    if (!done)
+        return failure;
     std::vector<uint8_t> payload;
-    for (uint64_t start = 0; start < h.Samples; start += h.FrameSamples) {
-        const uint64_t at = in.Tell();
-        FrameHeader fh;
-        switch (ReadFrame(in, h, start, &fh, payload)) {
-        case FrameRead::Ok:
-            break;
-        case FrameRead::End:
-            return Fail(in.Failed() ? Status::ReadFailed : Status::Truncated,
-                        "the frame " + AtByte(at) + " is incomplete");
-        case FrameRead::Damaged:
-            return Fail(Status::FrameDamaged, "the frame " + AtByte(at) + " (sample " +
-                                                  std::to_string(start) + ") is damaged");
-        }
-        if (writer) {
-            if (!coder->Decode(payload.data(), fh.PayloadBytes, fh.Samples, samples.data()))
-                return Fail(Status::FrameDamaged, "the frame " + AtByte(at) + " cannot be decoded");
-            SamplesToBytes(samples.data(), size_t(fh.Samples) * f.Channels, f.Bits, bytes.data());
-            if (!out->Write(bytes.data(), size_t(fh.Samples) * f.BlockAlign))
-                return Fail(Status::WriteFailed);
-        }
-        if (progress)
-            progress(in.Tell(), in.Size());
-    }
     const uint64_t trailerAt = in.Tell();
     if (!ReadTrailer(in, h, out.get(), payload))
         return Fail(in.Failed() ? Status::ReadFailed : Status::FrameDamaged,
                     "the bytes after the audio " + AtByte(trailerAt) + " are damaged or missing");
     EndRecord end;
     const uint64_t endAt = in.Tell();
-    if (!ReadEnd(in, &end) || end.WavSize != h.WavSize)
+    if (!ReadEnd(in, h, &end) || end.WavSize != h.WavSize)
         return Fail(in.Failed() ? Status::ReadFailed : Status::Truncated,
                     "the end record " + AtByte(endAt) + " is damaged or missing");
     if (out && out->Crc() != end.WavCrc)
@@ -562,12 +762,12 @@ Result Walk(Reader& reader, Writer* writer, const ProgressFn& progress, StreamIn
 
 } // namespace
 
-Result Decode(Reader& in, Writer& wav, const ProgressFn& progress, StreamInfo* info) {
-    return Walk(in, &wav, progress, info);
+Result Decode(Reader& in, Writer& wav, const ProgressFn& progress, StreamInfo* info, int threads) {
+    return Walk(in, &wav, progress, info, threads);
 }
 
 Result Check(Reader& in, const ProgressFn& progress) {
-    return Walk(in, nullptr, progress, nullptr);
+    return Walk(in, nullptr, progress, nullptr, 1);
 }
 
 Result ReadStreamInfo(Reader& reader, StreamInfo* info) {
@@ -596,7 +796,7 @@ Result ReadStreamInfo(Reader& reader, StreamInfo* info) {
     if (!ReadTrailer(in, h, nullptr, buffer))
         return Fail(Status::FrameDamaged, "the bytes after the audio are damaged or missing");
     EndRecord end;
-    if (!ReadEnd(in, &end))
+    if (!ReadEnd(in, h, &end))
         return Fail(Status::Truncated, "the end record is damaged or missing");
     info->WavCrc = end.WavCrc;
     info->StreamSize = in.Tell();
@@ -634,7 +834,7 @@ Result Repair(Reader& reader, Writer& writer, RepairReport* report, const Progre
     if (!out.Write(h.Prefix.data(), h.Prefix.size()))
         return Fail(Status::WriteFailed);
     const AudioFormat& f = h.Format;
-    FrameCoder coder(f.Channels, f.Bits, h.FrameSamples);
+    const std::unique_ptr<UnitCoder> coder = MakeCoder(h);
     std::vector<int32_t> samples(size_t(h.FrameSamples) * f.Channels);
     std::vector<uint8_t> bytes(size_t(h.FrameSamples) * f.BlockAlign);
     std::vector<uint8_t> payload;
@@ -665,7 +865,7 @@ Result Repair(Reader& reader, Writer& writer, RepairReport* report, const Progre
         FrameHeader fh;
         const FrameRead got = ReadFrame(in, h, ~0ull, &fh, payload);
         if (got == FrameRead::Ok && fh.Start >= next &&
-            coder.Decode(payload.data(), fh.PayloadBytes, fh.Samples, samples.data())) {
+            coder->Decode(payload.data(), fh.PayloadBytes, fh.Samples, samples.data())) {
             if (!silence(next, fh.Start))
                 return Fail(Status::WriteFailed);
             SamplesToBytes(samples.data(), size_t(fh.Samples) * f.Channels, f.Bits, bytes.data());
@@ -707,7 +907,7 @@ Result Repair(Reader& reader, Writer& writer, RepairReport* report, const Progre
     }
     report->TrailerLost = !trailerFound;
     EndRecord end;
-    const bool haveEnd = trailerFound && ReadEnd(in, &end);
+    const bool haveEnd = trailerFound && ReadEnd(in, h, &end);
     report->Exact = haveEnd && end.WavCrc == out.Crc() && out.Written() == h.WavSize;
     if (progress)
         progress(in.Size(), in.Size());

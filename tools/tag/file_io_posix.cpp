@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "system_error.h"
+
 struct TagFile::Handle {
     int fd = -1;
     int error = 0;
@@ -50,7 +52,7 @@ std::unique_ptr<TagFile> TagFile::Open(const std::string& name, bool writable,
     }
     if (handle->fd < 0 || (writable && flock(handle->fd, LOCK_EX | LOCK_NB) != 0)) {
         if (reason)
-            *reason = std::strerror(errno);
+            *reason = tool::SystemErrorText(errno);
         if (handle->fd >= 0)
             close(handle->fd);
         return nullptr;
@@ -107,7 +109,7 @@ bool TagFile::Flush() {
 }
 
 std::string TagFile::LastError() const {
-    return std::strerror(handle_->error);
+    return tool::SystemErrorText(handle_->error);
 }
 
 void WriteOut(std::string_view text) {

@@ -5,59 +5,32 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "system_error.h"
 #include "utf.h"
+#include "windows_calls.h"
 
 namespace {
 
-std::wstring Wide(std::string_view utf8) {
-    const std::u16string w = Utf8ToUtf16(utf8);
-    return std::wstring(w.begin(), w.end());
-}
-
 std::string SystemText(DWORD error) {
-    wchar_t* buffer = nullptr;
-    const DWORD n = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::u16string text;
-    if (n && buffer)
-        text.assign(buffer, buffer + n);
-    if (buffer)
-        LocalFree(buffer);
-    // Without its line end and closing full stop: it goes inside our own line.
-    while (!text.empty() &&
-           (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '.'))
-        text.pop_back();
-    return text.empty() ? "system error " + std::to_string(error) : Utf16ToUtf8(text);
-}
-
-// The ANSI form of a name, for the Windows 95 family, which has no CreateFileW.
-std::string AnsiName(const std::wstring& wide) {
-    const int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string s(n > 0 ? n : 1, '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, s.data(), n, nullptr, nullptr);
-    s.resize(s.size() - 1);
-    return s;
+    return tool::SystemErrorText(error);
 }
 
 void WriteConsoleText(DWORD which, FILE* stream, std::string_view utf8) {
-    const std::wstring wide = Wide(utf8);
-    HANDLE h = GetStdHandle(which);
-    DWORD mode;
-    DWORD written;
-    if (h != INVALID_HANDLE_VALUE && h && GetConsoleMode(h, &mode) &&
-        WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr))
+    const std::string text(utf8);
+    if (tool::WriteConsoleUtf8(GetStdHandle(which), text))
         return;
-    // Redirected, or no Unicode console (Windows 95): the console's code page.
+    // Redirected: the console's code page, which the program reading it expects.
+    const std::u16string wide = Utf8ToUtf16(utf8);
     UINT cp = GetConsoleOutputCP();
     if (cp == 0)
         cp = GetOEMCP();
-    const int n = WideCharToMultiByte(cp, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                      nullptr, nullptr);
+    const auto* w = reinterpret_cast<const wchar_t*>(wide.data());
+    const int n =
+        WideCharToMultiByte(cp, 0, w, static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(n > 0 ? n : 0, '\0');
     if (n > 0)
-        WideCharToMultiByte(cp, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), n,
-                            nullptr, nullptr);
+        WideCharToMultiByte(cp, 0, w, static_cast<int>(wide.size()), bytes.data(), n, nullptr,
+                            nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::fflush(stream);
 }
@@ -79,13 +52,10 @@ TagFile::~TagFile() {
 
 std::unique_ptr<TagFile> TagFile::Open(const std::string& name, bool writable,
                                        std::string* reason) {
-    const std::wstring wide = Wide(name);
     // The read-only attribute is looked at first: Wine lets root write into
     // such a file, and the answer must not depend on who runs the tool.
     if (writable) {
-        DWORD attributes = GetFileAttributesW(wide.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED)
-            attributes = GetFileAttributesA(AnsiName(wide).c_str());
+        const DWORD attributes = tool::GetFileAttributesUtf8(name);
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
             !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
             if (reason)
@@ -95,11 +65,7 @@ std::unique_ptr<TagFile> TagFile::Open(const std::string& name, bool writable,
     }
     const DWORD access = writable ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
     const DWORD share = writable ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
-    HANDLE h = CreateFileW(wide.c_str(), access, share, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED)
-        h = CreateFileA(AnsiName(wide).c_str(), access, share, nullptr, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = tool::CreateFileUtf8(name, access, share, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     if (h == INVALID_HANDLE_VALUE) {
         if (reason)
             *reason = SystemText(GetLastError());

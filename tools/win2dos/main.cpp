@@ -5,11 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "oem_convert.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -31,39 +28,9 @@ int Run(const std::vector<std::filesystem::path>& args) {
 
 } // namespace
 
-#ifdef _WIN32
-// The name is read as Unicode, so a file of any name can be opened; where the
-// system cannot give it (CommandLineToArgvW is looked up, not linked, so the
-// program still starts on the oldest systems), the C runtime's ANSI words.
-int main() {
-    using Split = wchar_t**(WINAPI*)(const wchar_t*, int*);
+int main(int argc, char** argv) {
     std::vector<std::filesystem::path> args;
-    HMODULE shell = LoadLibraryA("shell32.dll");
-    const auto split = shell ? reinterpret_cast<Split>(reinterpret_cast<void*>(
-                                   GetProcAddress(shell, "CommandLineToArgvW")))
-                             : nullptr;
-    int argc = 0;
-    const wchar_t* line = GetCommandLineW();
-    wchar_t** argv = split && line && *line ? split(line, &argc) : nullptr;
-    if (argv) {
-        for (int i = 1; i < argc; ++i)
-            args.emplace_back(argv[i]);
-        LocalFree(argv);
-    } else {
-        for (int i = 1; i < __argc; ++i) {
-            const int n = MultiByteToWideChar(CP_ACP, 0, __argv[i], -1, nullptr, 0);
-            std::wstring w(n > 0 ? n : 1, L'\0');
-            MultiByteToWideChar(CP_ACP, 0, __argv[i], -1, w.data(), n);
-            w.resize(w.size() - 1);
-            args.emplace_back(w);
-        }
-    }
-    if (shell)
-        FreeLibrary(shell);
+    for (const std::string& arg : tool::Arguments(argc, argv))
+        args.emplace_back(std::u8string(arg.begin(), arg.end()));
     return Run(args);
 }
-#else
-int main(int argc, char** argv) {
-    return Run(std::vector<std::filesystem::path>(argv + 1, argv + argc));
-}
-#endif

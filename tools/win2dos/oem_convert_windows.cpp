@@ -4,19 +4,19 @@
 
 #include <vector>
 
+#include "system_error.h"
+#include "windows_calls.h"
+
 namespace {
 
 std::string SystemText(DWORD error) {
-    char* buffer = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, error, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-    std::string text = n && buffer ? std::string(buffer, n) : std::string();
-    if (buffer)
-        LocalFree(buffer);
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text.empty() ? "system error " + std::to_string(error) : text;
+    return tool::SystemErrorText(error);
+}
+
+// The path's name as UTF-8, the form the tools hand to the system calls.
+std::string Utf8Name(const std::filesystem::path& path) {
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
 }
 
 bool Fail(std::string* reason) {
@@ -31,20 +31,10 @@ bool Refuse(std::string* reason, const std::string& why) {
     return false;
 }
 
-// The ANSI form of a name, for the Windows 95 family, which has no wide calls.
-std::string AnsiName(const std::filesystem::path& path) {
-    const int n = WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::vector<char> ansi(n > 0 ? n : 1, '\0');
-    WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, ansi.data(), n, nullptr, nullptr);
-    return ansi.data();
-}
-
 // Looked at before the file is opened for writing: Wine lets root write into
 // a read-only file, and the answer must not depend on who runs the tool.
 bool IsReadOnly(const std::filesystem::path& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED)
-        attributes = GetFileAttributesA(AnsiName(path).c_str());
+    const DWORD attributes = tool::GetFileAttributesUtf8(Utf8Name(path));
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
            !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -64,18 +54,12 @@ class File {
     HANDLE h_;
 };
 
-// The wide name of the path (the command line is read as Unicode), and the
-// ANSI call on the Windows 95 family, which has no CreateFileW.
 HANDLE OpenForUpdate(const std::filesystem::path& path) {
     // Others may go on reading and writing: the command interpreter has
     // the script open while it runs this.
-    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED)
-        h = CreateFileA(AnsiName(path).c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
-                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return h;
+    return tool::CreateFileUtf8(Utf8Name(path), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL);
 }
 
 // The whole file; false with the reason when it cannot be read or is too large.

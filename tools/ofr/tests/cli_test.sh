@@ -142,6 +142,21 @@ case "$out" in *"not exact"*"samples "*" to "*) ;; *) fail "repair report: $out"
 # Bad command lines and bad files: one line naming the file, status 1.
 run --preset 9 song.wav
 expect_status 1 "--preset 9"
+for n in 0 65 x ""; do
+    run --threads "$n" song.wav
+    expect_status 1 "--threads \"$n\""
+done
+
+# Any number of threads writes the same file and decodes it.
+sox -n -r 44100 -c 2 -b 16 long.wav synth 14 pluck C3 pluck G3 tremolo 3 30 2>/dev/null
+for n in 1 3; do
+    run --silent --threads $n long.wav --output "long$n.ofr"
+    expect_status 0 "encode with $n threads"
+    run --silent --threads $n long1.ofr --output "long$n.wav"
+    expect_status 0 "decode with $n threads"
+    cmp -s long.wav "long$n.wav" || fail "$n threads do not round-trip"
+done
+cmp -s long1.ofr long3.ofr || fail "1 and 3 threads write different files"
 run --frobnicate song.wav
 expect_status 1 "unknown option"
 case "$out" in *"unknown option --frobnicate"*) ;; *) fail "unknown option message: $out" ;; esac

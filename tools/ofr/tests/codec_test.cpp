@@ -1,7 +1,9 @@
 // Round trips through the library, compared byte for byte.
 #include <gtest/gtest.h>
 
+#include "adaptive_codec.h"
 #include "ofr.h"
+#include "wav.h"
 #include "wav_maker.h"
 
 using namespace ofr_test;
@@ -188,6 +190,94 @@ TEST(Compression, SplittingPresetsFindTheTransient) {
         EXPECT_TRUE(restored.Bytes == wav);
     }
     EXPECT_LT(size[3], size[2]);
+}
+
+} // namespace
+
+namespace {
+
+ofr::Result EncodeBytes(const std::vector<uint8_t>& wav, int preset, int threads,
+                        std::vector<uint8_t>* stream, uint32_t segment = 0) {
+    ofr::MemoryReader in(wav.data(), wav.size());
+    ofr::MemoryWriter out;
+    const ofr::Result r = ofr::Encode(in, out, {preset, threads, segment});
+    *stream = out.Bytes;
+    return r;
+}
+
+// Many blocks, and many short adaptive segments, so that the workers really
+// take turns: the stream must not depend on how many there are, and each
+// number of them decodes it.
+TEST(Threads, EveryPresetWritesTheSameStreamWhateverTheThreadCount) {
+    const std::vector<uint8_t> wav = MakeWav({.Samples = 40000, .After = Chunk("tail", "kept")});
+    for (int preset = ofr::kMinPreset; preset <= ofr::kMaxPreset; ++preset) {
+        SCOPED_TRACE("preset " + std::to_string(preset));
+        std::vector<uint8_t> one, several;
+        ASSERT_TRUE(EncodeBytes(wav, preset, 1, &one, 3000).Ok());
+        ASSERT_TRUE(EncodeBytes(wav, preset, 3, &several, 3000).Ok());
+        EXPECT_TRUE(one == several);
+        for (int threads : {1, 4}) {
+            ofr::MemoryReader in(one.data(), one.size());
+            ofr::MemoryWriter restored;
+            ASSERT_TRUE(ofr::Decode(in, restored, {}, nullptr, threads).Ok());
+            EXPECT_TRUE(restored.Bytes == wav) << threads << " threads";
+        }
+    }
+}
+
+// The plain loops and each vectorised variant this processor has must code
+// the same stream, and each must decode what the others wrote.
+TEST(Kernels, EveryVariantCodesTheSameStream) {
+    using ofr::detail::Kernels;
+    const std::vector<uint8_t> wav = MakeWav({.Samples = 30000});
+    const std::vector<uint8_t> loud =
+        MakeWav({.Bits = 24, .Samples = 20000, .Kind = Signal::Noise});
+    for (const std::vector<uint8_t>* source : {&wav, &loud}) {
+        for (int preset : {2, 4}) {
+            SCOPED_TRACE("preset " + std::to_string(preset));
+            ofr::detail::UseKernels(Kernels::Plain);
+            std::vector<uint8_t> reference;
+            ASSERT_TRUE(EncodeBytes(*source, preset, 1, &reference).Ok());
+            for (Kernels k : {Kernels::Sse2, Kernels::Avx2, Kernels::Best}) {
+                if (!ofr::detail::HaveKernels(k))
+                    continue;
+                ofr::detail::UseKernels(k);
+                std::vector<uint8_t> stream;
+                ASSERT_TRUE(EncodeBytes(*source, preset, 1, &stream).Ok());
+                EXPECT_TRUE(stream == reference) << int(k);
+                ofr::MemoryReader in(reference.data(), reference.size());
+                ofr::MemoryWriter restored;
+                ASSERT_TRUE(ofr::Decode(in, restored, {}, nullptr, 1).Ok());
+                EXPECT_TRUE(restored.Bytes == *source) << int(k);
+            }
+        }
+    }
+    ofr::detail::UseKernels(Kernels::Best);
+}
+
+// Two files of the same format and length: a frame of one put in place of
+// the same frame of the other is damage, for the check as for decoding.
+TEST(Streams, AFrameFromAnotherStreamFailsTheCheck) {
+    const std::vector<uint8_t> a = MakeWav({.Samples = 3 * 4096, .Seed = 1});
+    const std::vector<uint8_t> b = MakeWav({.Samples = 3 * 4096, .Seed = 2});
+    for (int preset : {0, 2}) {
+        SCOPED_TRACE("preset " + std::to_string(preset));
+        std::vector<uint8_t> sa, sb;
+        ASSERT_TRUE(EncodeBytes(a, preset, 1, &sa).Ok());
+        ASSERT_TRUE(EncodeBytes(b, preset, 1, &sb).Ok());
+        // The first frame follows the header, the stored WAV header and its CRC.
+        const size_t first = 64 + 44 + 4;
+        const auto frameEnd = [&](const std::vector<uint8_t>& s) {
+            return first + 20 + ofr::detail::Get32(s.data() + first + 16) + 4;
+        };
+        std::vector<uint8_t> mixed(sb.begin(), sb.begin() + first);
+        mixed.insert(mixed.end(), sa.begin() + first, sa.begin() + frameEnd(sa));
+        mixed.insert(mixed.end(), sb.begin() + frameEnd(sb), sb.end());
+        ofr::MemoryReader in(mixed.data(), mixed.size());
+        EXPECT_EQ(ofr::Check(in).Code, ofr::Status::FrameDamaged);
+        ofr::MemoryWriter out;
+        EXPECT_EQ(ofr::Decode(in, out).Code, ofr::Status::FrameDamaged);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // to the reader, the decoder, the checker and the repair.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 #include "crc32.h"
@@ -47,16 +48,21 @@ struct Packed {
     size_t AudioOffset = 0;
 };
 
-// Three frames and a bit, with chunks before and after the audio.
-const Packed& Sample() {
-    static const Packed packed = [] {
+// Three blocks and a bit, with chunks before and after the audio, coded by
+// blocks (preset 0) or adaptively (the others).
+const Packed& Sample(int preset) {
+    static std::map<int, Packed> cache;
+    auto found = cache.find(preset);
+    if (found != cache.end())
+        return found->second;
+    const Packed packed = [&] {
         Packed p;
         p.Wav = MakeWav({.Samples = 3 * 4096 + 100,
                          .Before = Chunk("LIST", "INFOINAM\x04\0\0\0song"),
                          .After = Chunk("tail", "trailing bytes")});
         ofr::MemoryReader in(p.Wav.data(), p.Wav.size());
         ofr::MemoryWriter out;
-        EXPECT_TRUE(ofr::Encode(in, out, {3}).Ok()); // a preset that splits frames
+        EXPECT_TRUE(ofr::Encode(in, out, {preset, 1, 4096}).Ok());
         p.Stream = out.Bytes;
         ofr::WavInfo info;
         ofr::MemoryReader again(p.Wav.data(), p.Wav.size());
@@ -64,10 +70,15 @@ const Packed& Sample() {
         p.AudioOffset = size_t(info.AudioOffset);
         return p;
     }();
-    return packed;
+    return cache.emplace(preset, packed).first->second;
 }
 
-constexpr size_t kHeaderAndPrefixCrc = 60 + 4;
+constexpr size_t kHeaderAndPrefixCrc = 64 + 4;
+
+class Damage : public testing::TestWithParam<int> {
+  protected:
+    const Packed& Sample() const { return ::Sample(GetParam()); }
+};
 
 ofr::Result CheckBytes(const std::vector<uint8_t>& s) {
     ofr::MemoryReader in(s.data(), s.size());
@@ -86,8 +97,8 @@ ofr::Result DecodeBytes(const std::vector<uint8_t>& s, std::vector<uint8_t>* wav
 // The repair's promise: the output has the original's length (less the
 // trailer when that was lost), and every byte equals the original except
 // inside the reported ranges, which are silence.
-void ExpectHonestRepair(const std::vector<uint8_t>& damaged, const std::string& what) {
-    const Packed& p = Sample();
+void ExpectHonestRepair(const Packed& p, const std::vector<uint8_t>& damaged,
+                        const std::string& what) {
     ofr::MemoryReader in(damaged.data(), damaged.size());
     ofr::MemoryWriter out;
     ofr::RepairReport report;
@@ -115,18 +126,18 @@ void ExpectHonestRepair(const std::vector<uint8_t>& damaged, const std::string& 
     }
 }
 
-TEST(Damage, EveryTruncationIsReportedAndRepairKeepsWhatIsLeft) {
+TEST_P(Damage, EveryTruncationIsReportedAndRepairKeepsWhatIsLeft) {
     const Packed& p = Sample();
     for (size_t keep = 0; keep < p.Stream.size(); keep += keep < 200 ? 7 : 211) {
         SCOPED_TRACE("kept " + std::to_string(keep) + " bytes");
         const std::vector<uint8_t> cut(p.Stream.begin(), p.Stream.begin() + keep);
         EXPECT_FALSE(CheckBytes(cut).Ok());
         EXPECT_FALSE(DecodeBytes(cut).Ok());
-        ExpectHonestRepair(cut, "truncated");
+        ExpectHonestRepair(p, cut, "truncated");
     }
 }
 
-TEST(Damage, EveryFlippedByteIsReportedAndRepairSilencesOnlyItsFrame) {
+TEST_P(Damage, EveryFlippedByteIsReportedAndRepairSilencesOnlyItsFrame) {
     const Packed& p = Sample();
     for (size_t at = 0; at < p.Stream.size(); at += at < 200 ? 5 : 97) {
         SCOPED_TRACE("flipped byte " + std::to_string(at));
@@ -136,7 +147,7 @@ TEST(Damage, EveryFlippedByteIsReportedAndRepairSilencesOnlyItsFrame) {
         EXPECT_FALSE(check.Ok());
         EXPECT_FALSE(check.Text().empty());
         EXPECT_FALSE(DecodeBytes(bad).Ok());
-        ExpectHonestRepair(bad, "flipped");
+        ExpectHonestRepair(p, bad, "flipped");
         if (at >= kHeaderAndPrefixCrc + p.AudioOffset && at < p.Stream.size() - 60) {
             ofr::MemoryReader in(bad.data(), bad.size());
             ofr::MemoryWriter out;
@@ -148,7 +159,7 @@ TEST(Damage, EveryFlippedByteIsReportedAndRepairSilencesOnlyItsFrame) {
     }
 }
 
-TEST(Damage, TaggedStreamStillDecodes) {
+TEST_P(Damage, TaggedStreamStillDecodes) {
     std::vector<uint8_t> tagged = Sample().Stream;
     const std::string tag = "APETAGEX" + std::string(24, '\0');
     tagged.insert(tagged.end(), tag.begin(), tag.end());
@@ -165,7 +176,7 @@ TEST(Damage, TaggedStreamStillDecodes) {
 
 // Header fields rewritten to absurd values with a CRC that matches, as a
 // hostile file would have them: refused before anything is allocated.
-TEST(Damage, AbsurdHeaderFieldsAreRefused) {
+TEST_P(Damage, AbsurdHeaderFieldsAreRefused) {
     struct Field {
         const char* Name;
         size_t Offset;
@@ -183,12 +194,13 @@ TEST(Damage, AbsurdHeaderFieldsAreRefused) {
         {"huge prefix", 36, 4, 0xFFFFFFF0},
         {"huge trailer", 40, 8, 1ull << 50},
         {"newer version", 4, 1, 9},
+        {"unknown coder", 6, 1, 7},
     };
     for (const Field& f : fields) {
         std::vector<uint8_t> bad = Sample().Stream;
         for (int i = 0; i < f.Bytes; ++i)
             bad[f.Offset + i] = uint8_t(f.Value >> (8 * i));
-        ofr::detail::Put32(bad.data() + 56, ofr::Crc32(bad.data(), 56));
+        ofr::detail::Put32(bad.data() + 60, ofr::Crc32(bad.data(), 60));
         const ofr::Result r = DecodeBytes(bad);
         EXPECT_TRUE(r.Code == ofr::Status::HeaderDamaged ||
                     r.Code == ofr::Status::UnsupportedVersion)
@@ -196,13 +208,16 @@ TEST(Damage, AbsurdHeaderFieldsAreRefused) {
     }
 }
 
-TEST(Damage, AbsurdFrameSizeIsRefused) {
+TEST_P(Damage, AbsurdFrameSizeIsRefused) {
     std::vector<uint8_t> bad = Sample().Stream;
     const size_t frame = kHeaderAndPrefixCrc + Sample().AudioOffset;
     ofr::detail::Put32(bad.data() + frame + 16, 0xFFFFFFF0);
     const ofr::Result r = DecodeBytes(bad);
     EXPECT_EQ(r.Code, ofr::Status::FrameDamaged) << r.Text();
 }
+
+INSTANTIATE_TEST_SUITE_P(Presets, Damage, testing::Values(0, 1),
+                         [](const auto& info) { return "Preset" + std::to_string(info.param); });
 
 struct BadWavCase {
     const char* Name;

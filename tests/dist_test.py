@@ -1,0 +1,103 @@
+"""The release zip: what it holds, and a job run from the folder it unpacks
+to, under Wine, with the programs it carries."""
+import argparse
+import math
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import unittest
+import wave
+import zipfile
+
+from mutagen.apev2 import APEv2
+
+OPTS = None
+FOLDER = "ombrel-1.8.0.4"
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def wine(*args):
+    return subprocess.run([OPTS.wine_run, *args], capture_output=True, timeout=180)
+
+
+def write_wav(path):
+    frames = bytearray()
+    for n in range(44100):
+        t = n / 44100
+        frames += struct.pack("<hh", int(8000 * math.sin(2 * math.pi * 220 * t)),
+                              int(6000 * math.sin(2 * math.pi * 330 * t)))
+    with wave.open(path, "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(44100)
+        w.writeframes(bytes(frames))
+
+
+class ReleaseZip(unittest.TestCase):
+    def test_holds_the_program_folder_the_readme_and_the_licence(self):
+        with zipfile.ZipFile(OPTS.zip) as z:
+            self.assertIsNone(z.testzip())
+            files = sorted(n for n in z.namelist() if not n.endswith("/"))
+            self.assertEqual(files, sorted(f"{FOLDER}/{n}" for n in (
+                "ombrel.exe", "ofr.exe", "Tag.exe", "win2dos.exe", "README.txt", "LICENSE.txt")))
+            for name in ("README.txt", "LICENSE.txt"):
+                text = z.read(f"{FOLDER}/{name}")
+                self.assertEqual(text.count(b"\n"), text.count(b"\r\n"), name)
+                self.assertNotIn(b"\r\r", text, name)
+            licence = z.read(f"{FOLDER}/LICENSE.txt").decode("ascii")
+            self.assertTrue(licence.startswith("MIT License"))
+            self.assertIn("Copyright (c) ", licence)
+            self.assertIn("Ombrel", licence)
+            for program in ("ombrel.exe", "ofr.exe", "Tag.exe", "win2dos.exe"):
+                self.assertEqual(z.read(f"{FOLDER}/{program}")[:2], b"MZ", program)
+
+    def test_a_job_runs_from_the_unpacked_folder(self):
+        work = os.path.join(OPTS.work, "unpacked here")
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        try:
+            with zipfile.ZipFile(OPTS.zip) as z:
+                z.extractall(work)
+            program = os.path.join(work, FOLDER)
+            music = os.path.join(work, "Music")
+            os.makedirs(music)
+            source = os.path.join(music, "Band - 01 - Song.wav")
+            write_wav(source)
+            original = open(source, "rb").read()
+
+            # Encode and tag, as Go would on this system; the job ends at
+            # "pause", which the runner answers with Enter.
+            run = wine(OPTS.runner, windows_path(program), "--preset 2", "--album", "Live",
+                       windows_path(source))
+            self.assertEqual(run.returncode, 0, run.stderr.decode(errors="replace"))
+            encoded = os.path.join(music, "Band - 01 - Song.ofr")
+            self.assertEqual({k: str(v) for k, v in APEv2(encoded).items()},
+                             {"Album": "Live", "Artist": "Band", "Track": "1", "Title": "Song"})
+
+            # And back, into an output folder that Go would make.
+            out = os.path.join(work, "Out")
+            os.makedirs(out)
+            os.remove(source)
+            run = wine(OPTS.runner, windows_path(program), "", "--output", windows_path(out),
+                       windows_path(encoded))
+            self.assertEqual(run.returncode, 0, run.stderr.decode(errors="replace"))
+            with open(os.path.join(out, "Band - 01 - Song.wav"), "rb") as f:
+                self.assertEqual(f.read(), original)
+            self.assertTrue(os.path.exists(os.path.join(program, "go.bat")))
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--zip", required=True)
+    parser.add_argument("--wine-run", required=True)
+    parser.add_argument("--runner", required=True)
+    parser.add_argument("--work", required=True)
+    OPTS = parser.parse_args()
+    unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,0 +1,570 @@
+// The payload of an adaptive segment, in order:
+//
+//   byte 0    method: 0 the samples as the WAV file stores them, 1 adaptive
+//   (method 1 only:)
+//   byte 1    low bits that are zero in every sample, removed before coding
+//   byte 2    coupling: 0 channels as they are, 1 the first two as their
+//             difference (left - right) and, second, their average
+//   byte 3    filters in the cascade after the first (at most 5)
+//   7 bytes   the first filter: own taps and partner taps (16 bits each,
+//             little-endian), shift, input shift, step
+//   5 bytes   each further filter: taps (16 bits), shift, input shift, step
+//   the rest  the residuals, range coded, sample by sample and within a
+//             sample channel by channel
+//
+// Every channel runs the same steps on its samples, each step undone in
+// reverse order by the decoder:
+//   1. a fixed first-order filter, x - 31/32 of the previous x;
+//   2. the first adaptive filter: own taps over the channel's past filtered
+//      samples and partner taps over its partner's (the other channel of its
+//      pair: channel 1's partner is 0, and 0's is 1), including the partner's
+//      current sample when the partner is coded first;
+//   3. the further adaptive filters, each on what the one before left;
+//   4. the residual: its bit length coded with a model chosen by the recent
+//      residuals' mean size, the top two bits below the leading one with
+//      models of their own, the other bits and the sign as they are.
+// A filter keeps its history as 16-bit values (its input shifted down by the
+// input shift, clamped) and, per history value, an adaptation direction: the
+// value's sign times Step scaled by the value's size against the history's
+// running mean. Its prediction is the sum of weights times history, shifted
+// down by shift - input shift; after each sample every weight moves by its
+// direction, up when the prediction was too small, down when too large.
+// Sums wrap modulo 2^32 and weights modulo 2^16, on every processor alike.
+#include "adaptive_codec.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "range_coder.h"
+#include "wav.h"
+
+namespace ofr::detail {
+
+namespace {
+
+enum Method { kStored = 0, kAdaptive = 1 };
+constexpr size_t kFixedHeader = 4 + 7;
+constexpr size_t kFilterHeader = 5;
+constexpr int kHistoryWindow = 4096; // samples between moves of a history
+constexpr int kLengthContexts = 64;
+constexpr int kLengthSymbols = 64; // bit lengths 0-32 in a six-level tree
+constexpr uint32_t kMeanCap = 1u << 24;
+
+namespace plain {
+#pragma GCC push_options
+#pragma GCC optimize("no-tree-vectorize")
+#include "adaptive_kernels.inc"
+#pragma GCC pop_options
+} // namespace plain
+#if defined(__i386__) || defined(__x86_64__)
+#define OFR_X86_KERNELS 1
+#pragma GCC push_options
+#pragma GCC target("sse2")
+namespace sse2 {
+#include "adaptive_kernels.inc"
+}
+#pragma GCC pop_options
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2 {
+#include "adaptive_kernels.inc"
+}
+#pragma GCC pop_options
+#endif
+
+struct KernelSet {
+    uint32_t (*Dot)(const int16_t*, const int16_t*, int);
+    void (*Adapt)(int16_t*, const int16_t*, int, int);
+    uint32_t (*AdaptAndDot)(int16_t*, const int16_t*, const int16_t*, int, int);
+};
+
+constexpr KernelSet kPlain = {plain::Dot, plain::Adapt, plain::AdaptAndDot};
+#ifdef OFR_X86_KERNELS
+constexpr KernelSet kSse2 = {sse2::Dot, sse2::Adapt, sse2::AdaptAndDot};
+constexpr KernelSet kAvx2 = {avx2::Dot, avx2::Adapt, avx2::AdaptAndDot};
+#endif
+
+KernelSet BestKernels() {
+#ifdef OFR_X86_KERNELS
+    if (__builtin_cpu_supports("avx2"))
+        return kAvx2;
+    if (__builtin_cpu_supports("sse2"))
+        return kSse2;
+#endif
+    return kPlain;
+}
+
+KernelSet gKernels = BestKernels();
+
+inline int BitLength(uint32_t v) {
+    return v == 0 ? 0 : 32 - __builtin_clz(v);
+}
+
+inline int Direction(uint32_t residual) {
+    return residual == 0 ? 0 : int32_t(residual) > 0 ? 1 : -1;
+}
+
+// The prediction from a filter's sum, in the units of its input.
+inline uint32_t Scale(uint32_t sum, int shift, int inputShift) {
+    const int down = shift - inputShift;
+    if (down <= 0)
+        return sum << -down;
+    return uint32_t(int32_t(sum + (1u << (down - 1))) >> down);
+}
+
+// A filter's input history, with an adaptation direction per value. The
+// buffer holds kHistoryWindow values beyond the taps, so that the last taps
+// values are always contiguous; the history moves back when it is full.
+struct History {
+    std::vector<int16_t> Values;
+    std::vector<int16_t> Directions;
+    size_t Keep = 0;
+    size_t Pos = 0;
+    uint32_t Mean16 = 0; // 16 times the running mean of the values' size
+    int InputShift = 0;
+    int Step = 0;
+
+    void Reset(int keep, int inputShift, int step) {
+        Keep = size_t(keep);
+        Values.assign(Keep + kHistoryWindow, 0);
+        Directions.assign(Keep + kHistoryWindow, 0);
+        Pos = Keep;
+        Mean16 = 0;
+        InputShift = inputShift;
+        Step = step;
+    }
+    const int16_t* Last(int taps) const { return Values.data() + Pos - taps; }
+    const int16_t* LastDirections(int taps) const { return Directions.data() + Pos - taps; }
+
+    void Push(uint32_t x) {
+        if (Pos == Values.size()) {
+            std::memmove(Values.data(), Values.data() + Pos - Keep, Keep * sizeof(int16_t));
+            std::memmove(Directions.data(), Directions.data() + Pos - Keep, Keep * sizeof(int16_t));
+            Pos = Keep;
+        }
+        const int32_t s = std::clamp<int32_t>(int32_t(x) >> InputShift, -32767, 32767);
+        const int32_t mean = int32_t(Mean16 >> 4);
+        const int32_t limit = 4 * Step;
+        const int32_t d = std::clamp<int32_t>(s * Step / (mean + 1), -limit, limit);
+        Values[Pos] = int16_t(s);
+        Directions[Pos] = int16_t(d);
+        ++Pos;
+        Mean16 += uint32_t(s < 0 ? -s : s) - (Mean16 >> 4);
+    }
+};
+
+// One filter of the cascade. Its prediction for the next sample is computed
+// as soon as the current one is known, in the same pass as the adaptation.
+struct Filter {
+    FilterShape Shape;
+    std::vector<int16_t> Weights;
+    History Input;
+    uint32_t Pending = 0;
+
+    void Reset(const FilterShape& shape) {
+        Shape = shape;
+        Weights.assign(shape.Taps, 0);
+        Input.Reset(shape.Taps + 1, shape.InputShift, shape.Step);
+        Pending = 0;
+    }
+    uint32_t Prediction() const { return Scale(Pending, Shape.Shift, Shape.InputShift); }
+    // The filter saw input and left residual.
+    void Learn(uint32_t input, uint32_t residual) {
+        Input.Push(input);
+        const int taps = Shape.Taps;
+        Pending =
+            gKernels.AdaptAndDot(Weights.data(), Input.Directions.data() + Input.Pos - 1 - taps,
+                                 Input.Last(taps), taps, Direction(residual));
+    }
+};
+
+// The residual coder's models for one channel.
+struct ResidualModel {
+    uint32_t Mean16 = 0;
+    Probability Length[kLengthContexts][kLengthSymbols];
+    Probability Top[33][3];
+
+    void Reset() {
+        Mean16 = 0;
+        std::fill(&Length[0][0], &Length[0][0] + kLengthContexts * kLengthSymbols,
+                  kProbabilityHalf);
+        std::fill(&Top[0][0], &Top[0][0] + 33 * 3, kProbabilityHalf);
+    }
+    int Context() const {
+        const int b = BitLength(Mean16);
+        const int next = b >= 2 ? int(Mean16 >> (b - 2)) & 1 : 0;
+        return std::min(kLengthContexts - 1, 2 * b + next);
+    }
+    void Update(uint32_t size) { Mean16 += std::min(size, kMeanCap) - (Mean16 >> 4); }
+
+    void Encode(RangeEncoder& rc, uint32_t r) {
+        const uint32_t size = int32_t(r) < 0 ? 0u - r : r;
+        const int length = BitLength(size);
+        Probability* tree = Length[Context()];
+        for (int node = 1, i = 5; i >= 0; --i) {
+            const int bit = (length >> i) & 1;
+            rc.Bit(tree[node], bit);
+            node = 2 * node + bit;
+        }
+        if (length >= 2) {
+            const int first = (size >> (length - 2)) & 1;
+            rc.Bit(Top[length][0], first);
+            if (length >= 3) {
+                rc.Bit(Top[length][1 + first], (size >> (length - 3)) & 1);
+                int left = length - 3;
+                for (; left > 16; left -= 16)
+                    rc.Raw((size >> (left - 16)) & 0xFFFF, 16);
+                rc.Raw(size & ((1u << left) - 1), left);
+            }
+        }
+        if (size)
+            rc.Raw(int32_t(r) < 0, 1);
+        Update(size);
+    }
+
+    // False when the bit length is impossible.
+    bool Decode(RangeDecoder& rc, uint32_t* r) {
+        Probability* tree = Length[Context()];
+        int node = 1;
+        for (int i = 0; i < 6; ++i)
+            node = 2 * node + rc.Bit(tree[node]);
+        const int length = node - kLengthSymbols;
+        if (length > 32)
+            return false;
+        uint32_t size = length ? 1 : 0;
+        if (length >= 2) {
+            const int first = rc.Bit(Top[length][0]);
+            size = (size << 1) | uint32_t(first);
+            if (length >= 3) {
+                size = (size << 1) | uint32_t(rc.Bit(Top[length][1 + first]));
+                int left = length - 3;
+                for (; left > 16; left -= 16)
+                    size = (size << 16) | rc.Raw(16);
+                size = (size << left) | rc.Raw(left);
+            }
+        }
+        *r = size && rc.Raw(1) ? 0u - size : size;
+        Update(size);
+        return true;
+    }
+};
+
+} // namespace
+
+void UseKernels(Kernels k) {
+    switch (k) {
+    case Kernels::Plain:
+        gKernels = kPlain;
+        break;
+#ifdef OFR_X86_KERNELS
+    case Kernels::Sse2:
+        gKernels = kSse2;
+        break;
+    case Kernels::Avx2:
+        gKernels = kAvx2;
+        break;
+#endif
+    default:
+        gKernels = BestKernels();
+        break;
+    }
+}
+
+bool HaveKernels(Kernels k) {
+    switch (k) {
+    case Kernels::Best:
+    case Kernels::Plain:
+        return true;
+#ifdef OFR_X86_KERNELS
+    case Kernels::Sse2:
+        return __builtin_cpu_supports("sse2");
+    case Kernels::Avx2:
+        return __builtin_cpu_supports("avx2");
+#endif
+    default:
+        return false;
+    }
+}
+
+// Measured on real music: the longer filters gain most (a 1024-tap one in
+// front of the 256 about 0.7 %, a 2048-tap one less than that), the partner
+// taps little once the pair is coded as difference and average, and slow
+// learning beats fast (steps of 1 or 2 at 13 to 15 fraction bits).
+CascadeShape CascadeForPreset(int preset, int bits) {
+    CascadeShape s;
+    const uint8_t inputShift = uint8_t(std::max(0, bits - 16));
+    const auto filter = [&](int taps, int shift, int step) {
+        return FilterShape{uint16_t(taps), uint8_t(shift), inputShift, uint8_t(step)};
+    };
+    switch (preset) {
+    case 1:
+        s.First = filter(8, 13, 2);
+        s.PartnerTaps = 4;
+        s.Count = 2;
+        s.Cascade[0] = filter(32, 12, 2);
+        s.Cascade[1] = filter(16, 11, 2);
+        break;
+    case 2:
+        s.First = filter(16, 14, 2);
+        s.PartnerTaps = 4;
+        s.Count = 3;
+        s.Cascade[0] = filter(256, 13, 2);
+        s.Cascade[1] = filter(32, 13, 4);
+        s.Cascade[2] = filter(16, 12, 4);
+        break;
+    case 3:
+        s.First = filter(16, 14, 2);
+        s.PartnerTaps = 4;
+        s.Count = 4;
+        s.Cascade[0] = filter(1024, 15, 1);
+        s.Cascade[1] = filter(256, 13, 2);
+        s.Cascade[2] = filter(32, 13, 4);
+        s.Cascade[3] = filter(16, 12, 4);
+        break;
+    default:
+        s.First = filter(16, 14, 2);
+        s.PartnerTaps = 4;
+        s.Count = 5;
+        s.Cascade[0] = filter(1024, 15, 1);
+        s.Cascade[1] = filter(256, 13, 2);
+        s.Cascade[2] = filter(64, 13, 2);
+        s.Cascade[3] = filter(32, 13, 4);
+        s.Cascade[4] = filter(16, 12, 4);
+        break;
+    }
+    return s;
+}
+
+size_t MaxSegmentPayload(int channels, int bits, uint32_t samples) {
+    return 1 + size_t(samples) * size_t(channels) * size_t(bits / 8);
+}
+
+struct SegmentCoder::Channel {
+    uint32_t Last = 0; // the previous sample, for the fixed filter
+    History Input;     // the fixed filter's output, which the first filter and the partner see
+    std::vector<int16_t> Own;
+    std::vector<int16_t> Partner;
+    Filter Cascade[kMaxCascade];
+    ResidualModel Model;
+};
+
+SegmentCoder::SegmentCoder(int channels, int bits) : channels_(channels), bits_(bits) {
+    for (int c = 0; c < channels; ++c)
+        state_.push_back(std::make_unique<Channel>());
+}
+
+SegmentCoder::~SegmentCoder() = default;
+
+namespace {
+
+bool ShapeIsValid(const FilterShape& f) {
+    return f.Taps >= 1 && f.Taps <= kMaxFilterTaps && f.Shift <= 30 && f.InputShift <= 24;
+}
+
+void PutFilter(std::vector<uint8_t>& out, const FilterShape& f) {
+    out.push_back(uint8_t(f.Taps));
+    out.push_back(uint8_t(f.Taps >> 8));
+}
+
+void PutFilterTail(std::vector<uint8_t>& out, const FilterShape& f) {
+    out.push_back(f.Shift);
+    out.push_back(f.InputShift);
+    out.push_back(f.Step);
+}
+
+} // namespace
+
+bool SegmentCoder::Prepare(const CascadeShape& shape, int) {
+    if (!ShapeIsValid(shape.First) || shape.PartnerTaps > kMaxFilterTaps || shape.Count < 0 ||
+        shape.Count > kMaxCascade)
+        return false;
+    for (int j = 0; j < shape.Count; ++j)
+        if (!ShapeIsValid(shape.Cascade[j]))
+            return false;
+    for (int c = 0; c < channels_; ++c) {
+        Channel& ch = *state_[c];
+        ch.Last = 0;
+        ch.Input.Reset(std::max<int>(shape.First.Taps, shape.PartnerTaps), shape.First.InputShift,
+                       shape.First.Step);
+        ch.Own.assign(shape.First.Taps, 0);
+        ch.Partner.assign(shape.PartnerTaps, 0);
+        for (int j = 0; j < shape.Count; ++j)
+            ch.Cascade[j].Reset(shape.Cascade[j]);
+        ch.Model.Reset();
+    }
+    return true;
+}
+
+void SegmentCoder::Encode(const int32_t* interleaved, uint32_t n, const CascadeShape& requested,
+                          std::vector<uint8_t>& payload) {
+    const size_t count = size_t(n) * channels_;
+    uint32_t all = 0;
+    for (size_t i = 0; i < count; ++i)
+        all |= uint32_t(interleaved[i]);
+    int wasted = all == 0 ? 0 : __builtin_ctz(all);
+    if (wasted >= bits_)
+        wasted = 0;
+    planes_.resize(count);
+    int32_t* x = planes_.data();
+    for (size_t i = 0; i < count; ++i)
+        x[i] = interleaved[i] >> wasted;
+    const bool coupled = channels_ >= 2;
+    if (coupled) {
+        for (uint32_t t = 0; t < n; ++t) {
+            int32_t* p = x + size_t(t) * channels_;
+            const uint32_t side = uint32_t(p[0]) - uint32_t(p[1]);
+            p[0] = int32_t(side);
+            p[1] = int32_t(uint32_t(p[1]) + uint32_t(int32_t(side) >> 1));
+        }
+    }
+    CascadeShape shape = requested;
+    const int effective = bits_ - wasted + (coupled ? 1 : 0);
+    const uint8_t inputShift = uint8_t(std::max(0, effective - 16));
+    shape.First.InputShift = inputShift;
+    for (int j = 0; j < shape.Count; ++j)
+        shape.Cascade[j].InputShift = inputShift;
+    Prepare(shape, effective);
+
+    payload.clear();
+    payload.push_back(kAdaptive);
+    payload.push_back(uint8_t(wasted));
+    payload.push_back(coupled ? 1 : 0);
+    payload.push_back(uint8_t(shape.Count));
+    PutFilter(payload, shape.First);
+    payload.push_back(uint8_t(shape.PartnerTaps));
+    payload.push_back(uint8_t(shape.PartnerTaps >> 8));
+    PutFilterTail(payload, shape.First);
+    for (int j = 0; j < shape.Count; ++j) {
+        PutFilter(payload, shape.Cascade[j]);
+        PutFilterTail(payload, shape.Cascade[j]);
+    }
+
+    RangeEncoder rc;
+    rc.Clear();
+    const int own = shape.First.Taps;
+    const int partnerTaps = shape.PartnerTaps;
+    for (uint32_t t = 0; t < n; ++t) {
+        const int32_t* p = x + size_t(t) * channels_;
+        for (int c = 0; c < channels_; ++c) {
+            Channel& ch = *state_[c];
+            const uint32_t sample = uint32_t(p[c]);
+            const uint32_t f = sample - uint32_t(int32_t(ch.Last * 31) >> 5);
+            ch.Last = sample;
+            const int partnerIndex = c ^ 1;
+            Channel* partner =
+                partnerTaps > 0 && partnerIndex < channels_ ? state_[partnerIndex].get() : nullptr;
+            uint32_t sum = gKernels.Dot(ch.Own.data(), ch.Input.Last(own), own);
+            if (partner)
+                sum +=
+                    gKernels.Dot(ch.Partner.data(), partner->Input.Last(partnerTaps), partnerTaps);
+            uint32_t v = f - Scale(sum, shape.First.Shift, shape.First.InputShift);
+            const int direction = Direction(v);
+            gKernels.Adapt(ch.Own.data(), ch.Input.LastDirections(own), own, direction);
+            if (partner)
+                gKernels.Adapt(ch.Partner.data(), partner->Input.LastDirections(partnerTaps),
+                               partnerTaps, direction);
+            ch.Input.Push(f);
+            for (int j = 0; j < shape.Count; ++j) {
+                Filter& filter = ch.Cascade[j];
+                const uint32_t out = v - filter.Prediction();
+                filter.Learn(v, out);
+                v = out;
+            }
+            ch.Model.Encode(rc, v);
+        }
+    }
+    const std::vector<uint8_t>& coded = rc.Finish();
+    if (payload.size() + coded.size() >= MaxSegmentPayload(channels_, bits_, n)) {
+        payload.resize(MaxSegmentPayload(channels_, bits_, n));
+        payload[0] = kStored;
+        SamplesToBytes(interleaved, count, bits_, payload.data() + 1);
+        return;
+    }
+    payload.insert(payload.end(), coded.begin(), coded.end());
+}
+
+bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32_t* out) {
+    const size_t count = size_t(n) * channels_;
+    if (size < 1)
+        return false;
+    if (payload[0] == kStored) {
+        if (size != MaxSegmentPayload(channels_, bits_, n))
+            return false;
+        BytesToSamples(payload + 1, count, bits_, out);
+        return true;
+    }
+    if (payload[0] != kAdaptive || size < kFixedHeader)
+        return false;
+    const int wasted = payload[1];
+    const bool coupled = payload[2] == 1;
+    CascadeShape shape;
+    shape.Count = payload[3];
+    if (wasted >= bits_ || payload[2] > 1 || (coupled && channels_ < 2) ||
+        shape.Count > kMaxCascade || size < kFixedHeader + kFilterHeader * shape.Count)
+        return false;
+    const uint8_t* p = payload + 4;
+    shape.First = {uint16_t(p[0] | p[1] << 8), p[4], p[5], p[6]};
+    shape.PartnerTaps = uint16_t(p[2] | p[3] << 8);
+    p += 7;
+    for (int j = 0; j < shape.Count; ++j, p += kFilterHeader)
+        shape.Cascade[j] = {uint16_t(p[0] | p[1] << 8), p[2], p[3], p[4]};
+    if (!Prepare(shape, 0))
+        return false;
+
+    RangeDecoder rc(p, size - size_t(p - payload));
+    const int own = shape.First.Taps;
+    const int partnerTaps = shape.PartnerTaps;
+    for (uint32_t t = 0; t < n; ++t) {
+        int32_t* row = out + size_t(t) * channels_;
+        for (int c = 0; c < channels_; ++c) {
+            Channel& ch = *state_[c];
+            uint32_t v;
+            if (!ch.Model.Decode(rc, &v))
+                return false;
+            for (int j = shape.Count - 1; j >= 0; --j) {
+                Filter& filter = ch.Cascade[j];
+                const uint32_t in = v + filter.Prediction();
+                filter.Learn(in, v);
+                v = in;
+            }
+            const int partnerIndex = c ^ 1;
+            Channel* partner =
+                partnerTaps > 0 && partnerIndex < channels_ ? state_[partnerIndex].get() : nullptr;
+            uint32_t sum = gKernels.Dot(ch.Own.data(), ch.Input.Last(own), own);
+            if (partner)
+                sum +=
+                    gKernels.Dot(ch.Partner.data(), partner->Input.Last(partnerTaps), partnerTaps);
+            const uint32_t f = v + Scale(sum, shape.First.Shift, shape.First.InputShift);
+            const int direction = Direction(v);
+            gKernels.Adapt(ch.Own.data(), ch.Input.LastDirections(own), own, direction);
+            if (partner)
+                gKernels.Adapt(ch.Partner.data(), partner->Input.LastDirections(partnerTaps),
+                               partnerTaps, direction);
+            ch.Input.Push(f);
+            const uint32_t sample = f + uint32_t(int32_t(ch.Last * 31) >> 5);
+            ch.Last = sample;
+            row[c] = int32_t(sample);
+        }
+        if (rc.Bad())
+            return false;
+    }
+    const int64_t half = int64_t(1) << (bits_ - 1);
+    for (uint32_t t = 0; t < n; ++t) {
+        int32_t* row = out + size_t(t) * channels_;
+        if (coupled) {
+            const uint32_t side = uint32_t(row[0]);
+            const uint32_t right = uint32_t(row[1]) - uint32_t(int32_t(side) >> 1);
+            row[0] = int32_t(side + right);
+            row[1] = int32_t(right);
+        }
+        for (int c = 0; c < channels_; ++c) {
+            const int64_t v = int64_t(row[c]) * (int64_t(1) << wasted);
+            if (v < -half || v >= half)
+                return false;
+            row[c] = int32_t(v);
+        }
+    }
+    return !rc.Bad();
+}
+
+} // namespace ofr::detail

@@ -1,0 +1,72 @@
+#pragma once
+// One segment of audio coded by backward-adaptive prediction: a cascade of
+// filters that learn from the samples already coded, so the decoder learns
+// the same and no coefficients are stored, and an adaptive range coder for
+// what they cannot predict. A segment depends on no other.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ofr::detail {
+
+inline constexpr int kMaxCascade = 5; // filters after the first
+inline constexpr int kMaxFilterTaps = 2048;
+
+// One adaptive filter: its length, the scale of its weights (they are
+// fixed-point numbers with Shift fraction bits), how far its input is scaled
+// down before it enters the history, and how fast it learns.
+struct FilterShape {
+    uint16_t Taps = 0;
+    uint8_t Shift = 0;
+    uint8_t InputShift = 0;
+    uint8_t Step = 0;
+};
+
+// The whole cascade: the first filter also sees the partner channel (its
+// current sample where already coded, and its past); the others each predict
+// what the previous one left.
+struct CascadeShape {
+    FilterShape First;
+    uint16_t PartnerTaps = 0;
+    int Count = 0;
+    FilterShape Cascade[kMaxCascade];
+};
+
+// The cascade a preset uses for audio of this sample width.
+CascadeShape CascadeForPreset(int preset, int bits);
+
+// Which kernels run: the plain ones or a vectorised variant. All give the
+// same results; tests choose each in turn to show it.
+enum class Kernels { Best, Plain, Sse2, Avx2 };
+void UseKernels(Kernels k);
+// Whether this processor can run the variant.
+bool HaveKernels(Kernels k);
+
+// The largest payload a segment of this shape may have; larger is damage.
+size_t MaxSegmentPayload(int channels, int bits, uint32_t samples);
+
+class SegmentCoder {
+  public:
+    SegmentCoder(int channels, int bits);
+    ~SegmentCoder();
+
+    // Compresses n samples per channel, interleaved, into payload.
+    void Encode(const int32_t* interleaved, uint32_t n, const CascadeShape& shape,
+                std::vector<uint8_t>& payload);
+
+    // Restores n samples per channel; false when the payload is not a valid
+    // segment of this shape.
+    bool Decode(const uint8_t* payload, size_t size, uint32_t n, int32_t* interleaved);
+
+  private:
+    struct Channel;
+    bool Prepare(const CascadeShape& shape, int inputBits);
+
+    int channels_;
+    int bits_;
+    std::vector<std::unique_ptr<Channel>> state_;
+    std::vector<int32_t> planes_;
+};
+
+} // namespace ofr::detail

@@ -1,0 +1,65 @@
+// Streams kept as files: those of the earlier format version must still
+// decode to their known checksums, and those of the current one must decode
+// and also come out of the encoder again byte for byte, on every build (the
+// 32-bit Windows one under Wine and the native one read the same files).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "crc32.h"
+#include "ofr.h"
+
+namespace {
+
+struct Fixture {
+    const char* File;
+    int Preset;
+    uint64_t WavSize;
+    uint32_t WavCrc;
+    bool Current; // written by this version: encoding again must give it back
+};
+
+const Fixture kFixtures[] = {
+    {"v1-preset0.ofr", 0, 20040, 0x385ED0A6, false},
+    {"v1-preset1.ofr", 1, 20040, 0x385ED0A6, false},
+    {"v1-preset2.ofr", 2, 20040, 0x385ED0A6, false},
+    {"v1-preset3.ofr", 3, 20040, 0x385ED0A6, false},
+    {"v1-preset4.ofr", 4, 9044, 0xB018F725, false},
+    {"v2-preset0.ofr", 0, 20040, 0x385ED0A6, true},
+    {"v2-preset1.ofr", 1, 20040, 0x385ED0A6, true},
+    {"v2-preset2.ofr", 2, 20040, 0x385ED0A6, true},
+    {"v2-preset3.ofr", 3, 20040, 0x385ED0A6, true},
+    {"v2-preset4.ofr", 4, 20040, 0x385ED0A6, true},
+    {"v2-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, true},
+    {"v2-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, true},
+};
+
+std::vector<uint8_t> ReadFixture(const std::string& name) {
+    std::ifstream in(std::string(OFR_FIXTURE_DIR) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Fixtures, DecodeToTheirChecksumsAndTheCurrentOnesEncodeAlike) {
+    for (const Fixture& f : kFixtures) {
+        SCOPED_TRACE(f.File);
+        const std::vector<uint8_t> stream = ReadFixture(f.File);
+        ASSERT_FALSE(stream.empty());
+        ofr::MemoryReader in(stream.data(), stream.size());
+        EXPECT_TRUE(ofr::Check(in).Ok());
+        ofr::MemoryWriter wav;
+        ofr::StreamInfo info;
+        ASSERT_EQ(ofr::Decode(in, wav, {}, &info, 1).Text(), "no error");
+        EXPECT_EQ(wav.Bytes.size(), f.WavSize);
+        EXPECT_EQ(ofr::Crc32(wav.Bytes.data(), wav.Bytes.size()), f.WavCrc);
+        EXPECT_EQ(info.Preset, f.Preset);
+        if (f.Current) {
+            ofr::MemoryReader source(wav.Bytes.data(), wav.Bytes.size());
+            ofr::MemoryWriter again;
+            ASSERT_TRUE(ofr::Encode(source, again, {f.Preset, 1}).Ok());
+            EXPECT_TRUE(again.Bytes == stream);
+        }
+    }
+}
+
+} // namespace
