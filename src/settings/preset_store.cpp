@@ -66,14 +66,6 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* f
     return bytes;
 }
 
-} // namespace
-
-std::string CannotReadMessage(const std::string& path, const std::string& reason) {
-    return "Cannot read " + path + ":\r\n" + reason;
-}
-
-namespace {
-
 // Appends the items in one go: the list's storage is set aside once and it is
 // not redrawn for each, so that a long file still loads at once.
 void AddItems(ui::ComboBox& list, const std::vector<std::string>& items) {
@@ -92,6 +84,10 @@ void AddItems(ui::ComboBox& list, const std::vector<std::string>& items) {
 }
 
 } // namespace
+
+std::string CannotReadMessage(const std::string& path, const std::string& reason) {
+    return "Cannot read " + path + ":\r\n" + reason;
+}
 
 bool LoadListFromFile(const std::string& path, ui::ComboBox& list, std::string* failure) {
     if (failure)
