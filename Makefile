@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # Both install what is missing first (scripts/setup).
 
-.PHONY: all build run test dist bench bench-ui clean
+.PHONY: all build run test dist bench bench-ui bench-presets clean
 
 all: build
 
@@ -36,6 +36,13 @@ bench:
 # long Add Files.
 bench-ui: build
 	@scripts/bench-ui
+
+# The main window with long preset lists under Wine: times to show and close.
+bench-presets:
+	@scripts/setup
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j 8 --target presets_bench
+	scripts/bench-presets build/windows/bench/presets/presets_bench.exe
 
 clean:
 	rm -rf build

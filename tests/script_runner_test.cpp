@@ -19,6 +19,21 @@ TEST(WriteTextFile, ReplacesOrAppendsWithTheLastLineEnd) {
     ASSERT_TRUE(WriteTextFile("\xe9t\xe9", file, false)); // ANSI bytes go out unchanged
     EXPECT_EQ(ReadFileBytes(file), "\xe9t\xe9\r\n");
     EXPECT_FALSE(PathExists(dir / "*.new"));
+    EXPECT_FALSE(PathExists(dir / "*.tmp"));
+}
+
+// The replacement is written under a name of the system's making: a file of
+// the user's named like the target plus ".new" is neither written nor moved.
+TEST(WriteTextFile, AFileNamedLikeAReplacementIsLeftAlone) {
+    TestFolder dir("write");
+    const std::string file = dir / "go.bat";
+    for (const bool whole : {false, true}) {
+        WriteFileBytes(file + ".new", "mine");
+        ASSERT_TRUE(whole ? WriteWholeFile("new", file) : WriteTextFile("new", file, false));
+        EXPECT_EQ(ReadFileBytes(file), whole ? "new" : "new\r\n");
+        EXPECT_EQ(ReadFileBytes(file + ".new"), "mine");
+        EXPECT_FALSE(PathExists(dir / "*.tmp"));
+    }
 }
 
 TEST(WriteTextFile, FailureGivesTheReasonAndLeavesNoPartialFile) {
@@ -39,6 +54,7 @@ TEST(WriteTextFile, FailureGivesTheReasonAndLeavesNoPartialFile) {
         EXPECT_FALSE(reason.empty()) << c.what;
     }
     EXPECT_FALSE(PathExists(dir / "*.new"));
+    EXPECT_FALSE(PathExists(dir / "*.tmp"));
     EXPECT_FALSE(PathExists(dir / "missing\\go.bat"));
 }
 
@@ -52,6 +68,7 @@ TEST(WriteTextFile, AReadOnlyScriptStaysAsItWas) {
     EXPECT_FALSE(reason.empty());
     EXPECT_EQ(ReadFileBytes(file), "old\r\n");
     EXPECT_FALSE(PathExists(dir / "*.new"));
+    EXPECT_FALSE(PathExists(dir / "*.tmp"));
 }
 
 TEST(MakeSureOutputFolder, CreatesEveryFolderUpToTheLastBackslash) {

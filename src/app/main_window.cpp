@@ -117,6 +117,8 @@ void MainWindow::Load() {
     LoadListFromFile(PresetsPath(), cmbPreset_, &failure);
     if (!failure.empty())
         goServices_.ShowWarning(CannotReadMessage(PresetsPath(), failure));
+    else
+        loadedPresets_ = PresetItems(cmbPreset_);
     RestoreWindowSettings();
     if (txtPath_.Text() == kSameAsInput)
         txtPath_.SetText("");
@@ -140,10 +142,16 @@ void MainWindow::UnloadTagWindow() {
     tag_.Unload();
 }
 
+// The presets go back to their file only when it was read whole at start,
+// and only when they changed since: a file that could not be read is never
+// replaced by the list that stood in for it, and an unchanged list leaves the
+// file as it is.
 void MainWindow::Unload() {
     SaveWindowSettings();
+    const std::vector<std::string> presets = PresetItems(cmbPreset_);
     std::string failure;
-    if (!SaveListToFile(PresetsPath(), cmbPreset_, "", true, &failure))
+    if (loadedPresets_ && presets != *loadedPresets_ &&
+        !SavePresetsToFile(PresetsPath(), presets, "", true, &failure))
         goServices_.ShowWarning(CannotWriteMessage(PresetsPath(), failure));
     UnloadTagWindow();
 }

@@ -72,6 +72,10 @@ void GoCommand::Run(GoWindow& window) {
     }
 
     request.Options = window.OptionText();
+    if (OptionsHoldLineBreak(request)) {
+        services_.ShowWarning(kLineBreakMessage);
+        return;
+    }
     request.Version = AskVersions(services_);
     request.AnsiCodePage = GetACP();
     request.ProgramFolder = programFolder_;

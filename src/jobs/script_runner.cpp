@@ -120,19 +120,28 @@ bool ReplaceFile(const std::string& from, const std::string& to) {
 }
 
 // A read-only file is refused as writing into it would be; renaming over it
-// would not be on every system.
+// would not be on every system. The replacement is written under a name the
+// system makes up and creates anew in the same folder, so no file of the
+// user's (such as a "go.bat.new" of their own) can be taken for it.
 bool ReplaceWhole(const std::string& bytes, const std::string& path, std::string* reason) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return Fail(reason);
     }
-    const std::string temporary = path + ".new";
+    const std::string folder = DirectoryOf(path);
+    char name[MAX_PATH + 1] = {};
+    if (!GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "omb", 0, name))
+        return Fail(reason);
+    const std::string temporary = name;
     {
-        FileHandle file(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        FileHandle file(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.Valid())
-            return Fail(reason);
+        if (!file.Valid()) {
+            Fail(reason);
+            DeleteFileA(temporary.c_str());
+            return false;
+        }
         if (!WriteAll(file.Get(), bytes) || !file.Close()) {
             Fail(reason);
             DeleteFileA(temporary.c_str());
@@ -180,14 +189,25 @@ std::string CommandInterpreter() {
     return "cmd.exe";
 }
 
+// The folder a script is started in: its own, without the doubled backslash
+// that its name holds at a drive root (C:\\go.bat) or in the temporary folder.
+std::string StartFolderOf(const std::string& path) {
+    std::string folder = DirectoryOf(path);
+    while (folder.size() > 1 && folder.back() == '\\' && folder[folder.size() - 2] == '\\')
+        folder.pop_back();
+    return folder;
+}
+
 } // namespace
 
 // The script is named relative to its own folder, made the current folder of
 // the interpreter: the folder then needs no quoting on the command line, where
-// "%", "&" or "^" in it would otherwise be taken as the interpreter's own.
+// "%", "&" or "^" in it would otherwise be taken as the interpreter's own. The
+// name goes with ".\" before it, so that no interpreter takes it for a command
+// of its own (Wine's reads "help.bat" as its HELP with the argument ".bat").
 StartResult StartBatchFile(const std::string& path) {
-    const std::string folder = DirectoryOf(path);
-    std::string command = "\"" + CommandInterpreter() + "\" /c " + PathPart(path, 1);
+    const std::string folder = StartFolderOf(path);
+    std::string command = "\"" + CommandInterpreter() + "\" /c .\\" + PathPart(path, 1);
     std::vector<char> line(command.begin(), command.end());
     line.push_back('\0');
 

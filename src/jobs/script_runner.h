@@ -56,7 +56,8 @@ struct StartResult {
 };
 
 // Starts a batch file through the command interpreter in a new, normal console
-// window that gets the focus, without waiting for it.
+// window that gets the focus, without waiting for it. The script runs in its
+// own folder, started as ".\NAME"; its file name must need no quoting.
 StartResult StartBatchFile(const std::string& path);
 
 // The system's temporary folder as GetTempPathA reports it, ending with a

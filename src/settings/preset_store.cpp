@@ -66,6 +66,23 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* f
     return bytes;
 }
 
+// Appends the items in one go: the list's storage is set aside once and it is
+// not redrawn for each, so that a long file still loads at once.
+void AddItems(ui::ComboBox& list, const std::vector<std::string>& items) {
+    const HWND box = list.Handle();
+    if (!box || items.empty())
+        return;
+    std::size_t bytes = 0;
+    for (const std::string& item : items)
+        bytes += item.size() + 1;
+    SendMessageA(box, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(box, CB_INITSTORAGE, items.size(), bytes);
+    for (const std::string& item : items)
+        SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    SendMessageA(box, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(box, nullptr, TRUE);
+}
+
 } // namespace
 
 std::string CannotReadMessage(const std::string& path, const std::string& reason) {
@@ -80,17 +97,29 @@ bool LoadListFromFile(const std::string& path, ui::ComboBox& list, std::string* 
     const auto bytes = ReadWholeFile(path, failure);
     if (!bytes || bytes->empty())
         return false;
-    for (const std::string& preset : ParsePresets(*bytes))
-        list.AddItem(preset);
+    if (const auto refusal = PresetFileRefusal(*bytes))
+        return Fail(failure, *refusal);
+    AddItems(list, ParsePresets(*bytes));
     return true;
+}
+
+std::vector<std::string> PresetItems(const ui::ComboBox& list) {
+    std::vector<std::string> items;
+    const int count = list.ListCount();
+    items.reserve(count);
+    for (int i = 0; i < count; ++i)
+        items.push_back(list.List(i));
+    return items;
+}
+
+bool SavePresetsToFile(const std::string& path, const std::vector<std::string>& presets,
+                       const std::string& find, bool matchCase, std::string* failure) {
+    return WriteWholeFile(PresetFileText(presets, find, matchCase, LowerInCodePage), path, failure);
 }
 
 bool SaveListToFile(const std::string& path, const ui::ComboBox& list, const std::string& find,
                     bool matchCase, std::string* failure) {
-    std::vector<std::string> items;
-    for (int i = 0; i < list.ListCount(); ++i)
-        items.push_back(list.List(i));
-    return WriteWholeFile(PresetFileText(items, find, matchCase, LowerInCodePage), path, failure);
+    return SavePresetsToFile(path, PresetItems(list), find, matchCase, failure);
 }
 
 void AddPreset(ui::ComboBox& list) {

@@ -237,9 +237,10 @@ bool Control::CreateWindowFor(const char* className, DWORD style, DWORD exStyle,
     return true;
 }
 
-// The property tells our controls from other windows; the subclass, which
-// only ours have, finds its control in the user data, as a property costs a
-// call to the server under Wine on every message.
+// The property marks the window as ours for FromHandle; the window procedure,
+// which runs for every message, finds the control in the user data instead:
+// under Wine each GetPropA is a call to the server, which made a combo box
+// of 100,000 presets take seconds to fill and to read.
 void Control::Attach(HWND hwnd) {
     hwnd_ = hwnd;
     SetPropA(hwnd, kControlProperty, this);

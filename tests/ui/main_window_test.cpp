@@ -4,10 +4,12 @@
 
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/main_window.h"
+#include "files/path_exists.h"
 #include "jobs/job_script.h"
 #include "settings/ini_file.h"
 #include "test_folder.h"
@@ -300,22 +302,84 @@ TEST_F(MainWindowTest, PresetsSurviveACloseAndAStart) {
     EXPECT_TRUE(seams_.Warnings.empty());
 }
 
-TEST_F(MainWindowTest, PresetsThatCannotBeReadOrWrittenAreReported) {
+// presets.cfg goes back only when it was read whole at start and the list
+// changed since: a file that could not be read, or held what the list cannot,
+// keeps its bytes through a start and a close, and so does an unchanged list.
+// A file of the user's named like a replacement is never touched.
+TEST_F(MainWindowTest, PresetsAreWrittenBackOnlyWhenReadWholeAndChanged) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* What;
+        std::optional<std::string> File; // none: no presets.cfg at start
+        bool Locked;                     // held open with no sharing during the start
+        bool Unreadable;                 // "Cannot read" at start
+        bool Added;                      // "+" before the close
+        std::optional<std::string> After;
+    };
+    std::string large;
+    while (large.size() <= (16u << 20))
+        large += "--preset 2 --some long option string\r\n";
+    const std::string binary = std::string(20000, '\x01') + '\0' + std::string(100, '\x02');
+    const std::vector<Case> cases = {
+        {"unchanged, with lone line feeds and blank lines", "--a\n\n--b", false, false, false,
+         "--a\n\n--b"},
+        {"changed", "--a\n--b", false, false, true, "--a\r\n--b\r\n--new\r\n"},
+        {"no file and no change", std::nullopt, false, false, false, std::nullopt},
+        {"held open by another program", "--a\r\n", true, true, true, "--a\r\n"},
+        {"larger than 16 MB", large, false, true, true, large},
+        {"a NUL in a line", "--a\r\n--b\0c\r\n"s, false, true, true, "--a\r\n--b\0c\r\n"s},
+        {"UTF-16", "\xff\xfe-\0a\0\r\0\n\0"s, false, true, true, "\xff\xfe-\0a\0\r\0\n\0"s},
+        {"binary data", binary, false, true, true, binary},
+    };
+    const std::string path = folder_ / "presets.cfg";
+    const std::string lookalike = folder_ / "presets.cfg.new";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        DeleteFileA(path.c_str());
+        if (c.File)
+            WriteFileBytes(path, *c.File);
+        WriteFileBytes(lookalike, "the user's own file");
+        seams_.Warnings.clear();
+        HANDLE locked = c.Locked ? CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr,
+                                               OPEN_EXISTING, 0, nullptr)
+                                 : INVALID_HANDLE_VALUE;
+        Open();
+        if (locked != INVALID_HANDLE_VALUE)
+            CloseHandle(locked);
+        if (c.Unreadable) {
+            ASSERT_EQ(seams_.Warnings.size(), 1u);
+            EXPECT_EQ(seams_.Warnings[0].rfind("Cannot read " + path + ":\r\n", 0), 0u);
+            EXPECT_EQ(std::get<int>(*C("cmbPreset").Get("ListCount")), 0);
+        } else {
+            EXPECT_TRUE(seams_.Warnings.empty());
+        }
+        if (c.Added) {
+            C("cmbPreset").Set("Text", std::string("--new"));
+            Click("cmd_AddPreset");
+        }
+        Close();
+        EXPECT_EQ(seams_.Warnings.size(), c.Unreadable ? 1u : 0u);
+        EXPECT_EQ(PathExists(path), c.After.has_value());
+        if (c.After) {
+            EXPECT_TRUE(ReadFileBytes(path) == *c.After) << ReadFileBytes(path).size() << " bytes";
+        }
+        EXPECT_EQ(ReadFileBytes(lookalike), "the user's own file");
+        EXPECT_FALSE(PathExists(folder_ / "*.tmp"));
+    }
+}
+
+TEST_F(MainWindowTest, PresetsThatCannotBeWrittenAreReported) {
     const std::string path = folder_ / "presets.cfg";
     WriteFileBytes(path, "--a\r\n");
-    HANDLE locked = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     Open();
-    CloseHandle(locked);
-    ASSERT_EQ(seams_.Warnings.size(), 1u);
-    EXPECT_EQ(seams_.Warnings[0].rfind("Cannot read " + path + ":\r\n", 0), 0u);
-    EXPECT_EQ(std::get<int>(*C("cmbPreset").Get("ListCount")), 0);
-
+    C("cmbPreset").Set("Text", std::string("--b"));
+    Click("cmd_AddPreset");
     // A folder in the file's place cannot be replaced.
     DeleteFileA(path.c_str());
     CreateDirectoryA(path.c_str(), nullptr);
     Close();
-    ASSERT_EQ(seams_.Warnings.size(), 2u);
-    EXPECT_EQ(seams_.Warnings[1].rfind("Cannot write " + path + ":\r\n", 0), 0u);
+    ASSERT_EQ(seams_.Warnings.size(), 1u);
+    EXPECT_EQ(seams_.Warnings[0].rfind("Cannot write " + path + ":\r\n", 0), 0u);
 }
 
 TEST_F(MainWindowTest, GoWritesTheJobOfTheWindowAndStartsIt) {
