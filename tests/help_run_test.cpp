@@ -87,9 +87,9 @@ TEST(HelpRun, TheToolsHelpAppearsAndTheConsoleWaitsForAKey) {
     struct Case {
         const char* What;
         void (*Run)(const std::string&, const GoServices&);
-        const char* Shown; // a line of the tool's help that stays on the screen
+        const char* Shown; // a line near the end of the help: Wine keeps one screen, no scrollback
     } cases[] = {
-        {"Help", RunCodecHelp, "Usage: ofr [options] FILE..."},
+        {"Help", RunCodecHelp, "Exit status: 0 done, 1 error"},
         {"Tag.exe help", RunTagHelp, "Exit status: 0 on success, 1 when any file failed"},
     };
     for (const Case& c : cases) {
