@@ -7,9 +7,10 @@
 
 #include <sstream>
 
+#include "files/file_io.h"
+#include "files/program_folder.h"
 #include "jobs/go_command.h"
 #include "jobs/job_script.h"
-#include "jobs/program_folder.h"
 #include "jobs/script_runner.h"
 #include "test_folder.h"
 

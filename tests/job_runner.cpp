@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "files/file_io.h"
 #include "jobs/job_script.h"
 #include "jobs/os_version.h"
 #include "jobs/script_runner.h"

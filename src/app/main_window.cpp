@@ -4,7 +4,7 @@
 #include "files/file_list.h"
 #include "files/folder_browser.h"
 #include "files/open_dialog.h"
-#include "jobs/program_folder.h"
+#include "files/program_folder.h"
 #include "settings/form_settings.h"
 #include "settings/ini_text.h"
 #include "settings/preset_store.h"
@@ -93,7 +93,7 @@ std::string MainWindow::PresetsPath() const {
 void MainWindow::WireEvents() {
     lvMp3_.OnKeyUp = [this](int key, int) { FileListKeyUp(lvMp3_, key); };
     lvMp3_.OnDropFiles = [this](HDROP drop) { DropFiles(lvMp3_, DroppedPaths(drop)); };
-    cmdAdd_.OnClick = [this] { AddFilesFromDialog(lvMp3_, form_.Handle()); };
+    cmdAdd_.OnClick = [this] { AddFilesFromDialog(lvMp3_, services_.OpenFiles); };
     cmdRmv_.OnClick = [this] { RemoveSelectedFiles(lvMp3_); };
     cmdClear_.OnClick = [this] { ClearFileList(lvMp3_); };
     cmdGo_.OnClick = [this] { go_.Run(*this); };
@@ -102,7 +102,7 @@ void MainWindow::WireEvents() {
     cmdAddPreset_.OnClick = [this] { AddPreset(cmbPreset_); };
     cmdRmvPreset_.OnClick = [this] { RemovePreset(cmbPreset_); };
     chkOutput_.OnClick = [this] { OutputSwitch(); };
-    command1_.OnClick = [this] { ChooseOutputFolder(txtPath_, form_.Handle()); };
+    command1_.OnClick = [this] { ChooseOutputFolder(txtPath_, services_.BrowseFolder); };
     cmdConf_.OnClick = [this] { tag_.ShowModal(); };
     cmdAbout_.OnClick = [this] { about_.ShowModal(); };
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <objbase.h>
+#include <shellapi.h>
 
 // Handles of the system that are ours to give back. Owned holds one and gives
 // it back with its release function when it goes; a handle it merely lends
@@ -68,6 +69,7 @@ using FileHandle = Owned<HANDLE, CloseHandle, NoHandle::MinusOne>; // CreateFile
 using FindHandle = Owned<HANDLE, FindClose, NoHandle::MinusOne>;   // FindFirstFileA
 using ModuleHandle = Owned<HMODULE, FreeLibrary>;                  // LoadLibraryA
 using HookHandle = Owned<HHOOK, UnhookWindowsHookEx>;              // SetWindowsHookExA
+using DroppedFiles = Owned<HDROP, DragFinish>;                     // WM_DROPFILES
 template <class T> using ShellMemory = Owned<T*, CoTaskMemFree>;   // the shell's allocator
 template <class H> using GdiObject = Owned<H, DeleteObject>;
 using Font = GdiObject<HFONT>;

@@ -7,26 +7,6 @@ void SelectCurrentRow(ui::ListView& list) {
         list.SetSelected(current, true);
 }
 
-// Keeps a window from drawing while it lives, then has it drawn once.
-class RedrawHold {
-  public:
-    explicit RedrawHold(HWND window) : window_(window) {
-        if (window_)
-            SendMessageA(window_, WM_SETREDRAW, FALSE, 0);
-    }
-    RedrawHold(const RedrawHold&) = delete;
-    RedrawHold& operator=(const RedrawHold&) = delete;
-    ~RedrawHold() {
-        if (!window_)
-            return;
-        SendMessageA(window_, WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(window_, nullptr, TRUE);
-    }
-
-  private:
-    HWND window_; // borrowed
-};
-
 } // namespace
 
 void AddFileEntry(ui::ListView& list, const FileEntry& entry) {
@@ -34,7 +14,7 @@ void AddFileEntry(ui::ListView& list, const FileEntry& entry) {
 }
 
 bool AddFileEntries(ui::ListView& list, const std::vector<FileEntry>& entries) {
-    const RedrawHold hold(list.Handle());
+    const ui::RedrawHold hold(list);
     for (const FileEntry& entry : entries) {
         if (!list.Add(entry.Name, entry.Folder))
             return false;

@@ -40,8 +40,8 @@ std::string BrowseForFolder(HWND owner, const std::string& title) {
     return FolderPathOf(chosen.Get());
 }
 
-void ChooseOutputFolder(ui::TextBox& path, HWND owner) {
-    const std::string folder = BrowseForFolder(owner, "Select an output directory");
+void ChooseOutputFolder(ui::TextBox& path, const FolderAnswer& browse) {
+    const std::string folder = browse("Select an output directory");
     if (!folder.empty())
         path.SetText(folder);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include <windows.h>
@@ -18,6 +19,10 @@ std::string FolderPathOf(const ITEMIDLIST* item);
 // The chosen folder ending with "\", or the empty text when cancelled.
 std::string BrowseForFolder(HWND owner, const std::string& title);
 
+// The answer of the browser shown with a title: BrowseForFolder with the owner
+// of the time, or a test's answer.
+using FolderAnswer = std::function<std::string(const std::string& title)>;
+
 // The "..." command: a folder chosen in the browser replaces the text of the
 // output folder box; a cancel leaves it as it was.
-void ChooseOutputFolder(ui::TextBox& path, HWND owner);
+void ChooseOutputFolder(ui::TextBox& path, const FolderAnswer& browse);

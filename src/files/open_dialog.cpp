@@ -130,8 +130,8 @@ const std::string kAddFilesFilter = "WAVE and OptimFROG files (*.wav, *.ofr)\0*.
                                     "OptimFROG files (*.ofr)\0*.ofr\0"
                                     "All files (*.*)\0*.*"s;
 
-void AddFilesFromDialog(ui::ListView& list, HWND owner) {
-    const OpenFileResult result = ShowOpenDialog(owner, kAddFilesFilter, false);
+void AddFilesFromDialog(ui::ListView& list, const OpenFilesAnswer& openFiles) {
+    const OpenFileResult result = openFiles(kAddFilesFilter, false);
     const std::string folder = AddBackslash(result.Directory);
     std::vector<FileEntry> entries;
     entries.reserve(result.Files.size());

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include <windows.h>
@@ -27,6 +28,11 @@ OpenFileResult RunOpenFileDialog(HWND owner, bool centerOverOwner);
 LRESULT CALLBACK CenterOnOwnerHook(int code, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK CenterOnScreenHook(int code, WPARAM wParam, LPARAM lParam);
 
+// The answer of the dialog shown with a filter, centred over its owner or on
+// the screen: ShowOpenDialog with the owner of the time, or a test's answer.
+using OpenFilesAnswer =
+    std::function<OpenFileResult(const std::string& filter, bool centerOverOwner)>;
+
 // The filter of Add Files, its pairs separated by NUL characters.
 extern const std::string kAddFilesFilter;
 
@@ -34,4 +40,4 @@ extern const std::string kAddFilesFilter;
 // screen, are appended to the list, its column is fitted, and the current row,
 // when there is one, is deselected and the list focused. A cancelled dialog
 // adds nothing.
-void AddFilesFromDialog(ui::ListView& list, HWND owner);
+void AddFilesFromDialog(ui::ListView& list, const OpenFilesAnswer& openFiles);

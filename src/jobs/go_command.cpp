@@ -2,10 +2,11 @@
 
 #include <windows.h>
 
+#include "files/file_io.h"
+#include "files/program_folder.h"
 #include "jobs/help_scripts.h"
 #include "jobs/job_script.h"
 #include "jobs/os_version.h"
-#include "jobs/program_folder.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "jobs/script_runner.h"
+#include "files/program_folder.h"
 
 namespace {
 

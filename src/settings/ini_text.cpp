@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "jobs/program_folder.h"
+#include "base/ascii.h"
+#include "files/program_folder.h"
 
 namespace {
 
@@ -109,15 +110,11 @@ std::optional<int> ReadInteger(std::string_view text, std::string_view separator
     return static_cast<int>(*value);
 }
 
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool EqualsIgnoringCase(std::string_view text, std::string_view lower) {
     if (text.size() != lower.size())
         return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (AsciiLower(text[i]) != lower[i])
+        if (LowerAscii(text[i]) != lower[i])
             return false;
     }
     return true;

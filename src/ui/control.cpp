@@ -297,4 +297,16 @@ bool Control::WriteWindowText(const std::string& text) {
     return hwnd_ && SetWindowTextA(hwnd_, text.c_str());
 }
 
+RedrawHold::RedrawHold(const Control& control) : window_(control.Handle()) {
+    if (window_)
+        SendMessageA(window_, WM_SETREDRAW, FALSE, 0);
+}
+
+RedrawHold::~RedrawHold() {
+    if (!window_)
+        return;
+    SendMessageA(window_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(window_, nullptr, TRUE);
+}
+
 } // namespace ui

@@ -201,10 +201,9 @@ bool ListView::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
         OnKeyUp(static_cast<int>(wParam), shift);
     }
     if (message == WM_DROPFILES) {
-        const HDROP drop = reinterpret_cast<HDROP>(wParam);
+        const DroppedFiles drop(reinterpret_cast<HDROP>(wParam));
         if (OnDropFiles)
-            OnDropFiles(drop);
-        DragFinish(drop);
+            OnDropFiles(drop.Get());
         result = 0;
         return true;
     }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/script_runner.h"
+#include "files/program_folder.h"
 #include "settings/ini_file.h"
 #include "settings/monitors.h"
 #include "test_folder.h"

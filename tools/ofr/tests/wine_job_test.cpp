@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include "files/file_io.h"
 #include "jobs/job_script.h"
 #include "jobs/script_runner.h"
 #include "test_folder.h"

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_io.h"
 #include "jobs/job_script.h"
 #include "jobs/script_runner.h"
 
