@@ -71,6 +71,7 @@ using ModuleHandle = Owned<HMODULE, FreeLibrary>;                  // LoadLibrar
 using HookHandle = Owned<HHOOK, UnhookWindowsHookEx>;              // SetWindowsHookExA
 using DroppedFiles = Owned<HDROP, DragFinish>;                     // WM_DROPFILES
 template <class T> using ShellMemory = Owned<T*, CoTaskMemFree>;   // the shell's allocator
+template <class T> using LocalMemory = Owned<T*, LocalFree>;       // FormatMessageA's buffer
 template <class H> using GdiObject = Owned<H, DeleteObject>;
 using Font = GdiObject<HFONT>;
 using Brush = GdiObject<HBRUSH>;

@@ -3,19 +3,12 @@
 #include "base/handles.h"
 #include "files/path_text.h"
 
-namespace {
-
-// FormatMessageA's own buffer, given back with LocalFree.
-using SystemText = Owned<char*, LocalFree>;
-
-} // namespace
-
 std::string SystemErrorText(DWORD error) {
     char* buffer = nullptr;
     const DWORD length = FormatMessageA(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, error, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-    const SystemText owned(buffer);
+    const LocalMemory<char> owned(buffer);
     std::string text;
     if (length && buffer)
         text = TrimControlChars(std::string(buffer, length));

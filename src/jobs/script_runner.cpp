@@ -25,8 +25,8 @@ void MakeSureOutputFolder(const std::string& path) {
     const ModuleHandle imagehlp(LoadLibraryA("imagehlp.dll"));
     if (!imagehlp)
         return;
-    if (auto make = reinterpret_cast<MakeSure>(reinterpret_cast<void*>(
-            GetProcAddress(imagehlp.Get(), "MakeSureDirectoryPathExists"))))
+    if (auto make = reinterpret_cast<MakeSure>(
+            reinterpret_cast<void*>(GetProcAddress(imagehlp.Get(), "MakeSureDirectoryPathExists"))))
         make(path.c_str());
 }
 

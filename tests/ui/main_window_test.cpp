@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "files/open_dialog.h"
 #include "files/path_exists.h"
 #include "jobs/job_script.h"
 #include "settings/ini_file.h"
@@ -491,6 +492,50 @@ TEST_F(MainWindowTest, GoStartsTheRealScript) {
     EXPECT_EQ(ReadFileBytes(log), "ofr.exe\x1f--mode\x1f"
                                   "fast\x1f" +
                                       folder_.Path() + "\\song.wav\n");
+    EXPECT_TRUE(seams_.Warnings.empty());
+}
+
+// Add Files and "..." take the answers of their dialogs from the services:
+// what a dialog answers reaches the list and the output folder, a cancel
+// changes nothing.
+TEST_F(MainWindowTest, AddFilesAndBrowseTakeTheDialogsAnswersFromTheServices) {
+    std::vector<OpenFileResult> picks = {
+        {{"b c.ofr", "a.wav"}, "D:\\music", false}, // several files
+        {{"one.wav"}, "E:\\", false},               // one file
+        {},                                         // cancelled
+    };
+    std::vector<std::string> folders = {"F:\\out\\", ""};
+    std::vector<std::string> asked;
+    AppServices services = seams_.Services();
+    services.OpenFiles = [&](const std::string& filter, bool centerOverOwner) {
+        asked.push_back(centerOverOwner ? "over the owner" : "on the screen");
+        EXPECT_EQ(filter, kAddFilesFilter);
+        const OpenFileResult pick = picks.front();
+        picks.erase(picks.begin());
+        return pick;
+    };
+    services.BrowseFolder = [&](const std::string& title) {
+        asked.push_back(title);
+        const std::string folder = folders.front();
+        folders.erase(folders.begin());
+        return folder;
+    };
+    window_ = std::make_unique<MainWindow>(folder_.Path(), services);
+    window_->Show();
+    Click("chkOutput");
+    for (int i = 0; i < 3; ++i)
+        Click("cmdAdd");
+    std::vector<std::string> paths;
+    for (const FileEntry& row : window_->FileRows())
+        paths.push_back(row.Folder + row.Name);
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"D:\\music\\b c.ofr", "D:\\music\\a.wav", "E:\\one.wav"}));
+    for (int i = 0; i < 2; ++i)
+        Click("Command1");
+    EXPECT_EQ(window_->OutputText(), "F:\\out\\");
+    EXPECT_EQ(asked, (std::vector<std::string>{"on the screen", "on the screen", "on the screen",
+                                               "Select an output directory",
+                                               "Select an output directory"}));
     EXPECT_TRUE(seams_.Warnings.empty());
 }
 
