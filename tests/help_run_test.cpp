@@ -18,7 +18,8 @@ class ConsoleOf {
   public:
     explicit ConsoleOf(DWORD process) : process_(process) {}
 
-    // The characters on its screen buffer, row by row, without trailing spaces.
+    // The characters on its screen buffer, row by row, without trailing spaces
+    // and blank rows.
     std::string Screen() const {
         std::string text;
         if (!Attach())
@@ -39,6 +40,8 @@ class ConsoleOf {
         if (out != INVALID_HANDLE_VALUE)
             CloseHandle(out);
         FreeConsole();
+        while (text.size() > 1 && text.ends_with("\n\n"))
+            text.pop_back();
         return text;
     }
 
@@ -87,9 +90,9 @@ TEST(HelpRun, TheToolsHelpAppearsAndTheConsoleWaitsForAKey) {
     struct Case {
         const char* What;
         void (*Run)(const std::string&, const GoServices&);
-        const char* Shown; // a line of the tool's help that stays on the screen
+        const char* Shown; // a line near the end of the tool's help, which stays on the screen
     } cases[] = {
-        {"Help", RunCodecHelp, "Usage: ofr [options] FILE..."},
+        {"Help", RunCodecHelp, "Exit status: 0 done, 1 error"},
         {"Tag.exe help", RunTagHelp, "Exit status: 0 on success, 1 when any file failed"},
     };
     for (const Case& c : cases) {
