@@ -90,7 +90,7 @@ TEST(HelpRun, TheToolsHelpAppearsAndTheConsoleWaitsForAKey) {
     struct Case {
         const char* What;
         void (*Run)(const std::string&, const GoServices&);
-        const char* Shown; // a line near the end of the tool's help, which stays on the screen
+        const char* Shown; // a line near the end of the help: Wine keeps one screen, no scrollback
     } cases[] = {
         {"Help", RunCodecHelp, "Exit status: 0 done, 1 error"},
         {"Tag.exe help", RunTagHelp, "Exit status: 0 on success, 1 when any file failed"},

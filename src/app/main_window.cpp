@@ -1,6 +1,9 @@
 #include "app/main_window.h"
 
+#include "files/file_drop.h"
 #include "files/file_list.h"
+#include "files/folder_browser.h"
+#include "files/open_dialog.h"
 #include "jobs/program_folder.h"
 #include "settings/form_settings.h"
 #include "settings/ini_text.h"
@@ -89,6 +92,8 @@ std::string MainWindow::PresetsPath() const {
 
 void MainWindow::WireEvents() {
     lvMp3_.OnKeyUp = [this](int key, int) { FileListKeyUp(lvMp3_, key); };
+    lvMp3_.OnDropFiles = [this](HDROP drop) { DropFiles(lvMp3_, DroppedPaths(drop)); };
+    cmdAdd_.OnClick = [this] { AddFilesFromDialog(lvMp3_, form_.Handle()); };
     cmdRmv_.OnClick = [this] { RemoveSelectedFiles(lvMp3_); };
     cmdClear_.OnClick = [this] { ClearFileList(lvMp3_); };
     cmdGo_.OnClick = [this] { go_.Run(*this); };
@@ -97,9 +102,9 @@ void MainWindow::WireEvents() {
     cmdAddPreset_.OnClick = [this] { AddPreset(cmbPreset_); };
     cmdRmvPreset_.OnClick = [this] { RemovePreset(cmbPreset_); };
     chkOutput_.OnClick = [this] { OutputSwitch(); };
+    command1_.OnClick = [this] { ChooseOutputFolder(txtPath_, form_.Handle()); };
     cmdConf_.OnClick = [this] { tag_.ShowModal(); };
     cmdAbout_.OnClick = [this] { about_.ShowModal(); };
-    // Add Files and "..." are wired by the open-files dialog and the folder browser.
 }
 
 void MainWindow::FocusFileList() {
@@ -196,8 +201,7 @@ void MainWindow::Resize() {
 }
 
 void MainWindow::AddFiles(const std::vector<FileEntry>& entries) {
-    for (const FileEntry& entry : entries)
-        AddFileEntry(lvMp3_, entry);
+    AddFileEntries(lvMp3_, entries);
     AutoSizeLastColumn(lvMp3_);
 }
 

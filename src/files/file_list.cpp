@@ -7,11 +7,39 @@ void SelectCurrentRow(ui::ListView& list) {
         list.SetSelected(current, true);
 }
 
+// Keeps a window from drawing while it lives, then has it drawn once.
+class RedrawHold {
+  public:
+    explicit RedrawHold(HWND window) : window_(window) {
+        if (window_)
+            SendMessageA(window_, WM_SETREDRAW, FALSE, 0);
+    }
+    RedrawHold(const RedrawHold&) = delete;
+    RedrawHold& operator=(const RedrawHold&) = delete;
+    ~RedrawHold() {
+        if (!window_)
+            return;
+        SendMessageA(window_, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(window_, nullptr, TRUE);
+    }
+
+  private:
+    HWND window_; // borrowed
+};
+
 } // namespace
 
 void AddFileEntry(ui::ListView& list, const FileEntry& entry) {
-    if (const int row = list.Add(entry.Name))
-        list.SetTag(row, entry.Folder);
+    list.Add(entry.Name, entry.Folder);
+}
+
+bool AddFileEntries(ui::ListView& list, const std::vector<FileEntry>& entries) {
+    const RedrawHold hold(list.Handle());
+    for (const FileEntry& entry : entries) {
+        if (!list.Add(entry.Name, entry.Folder))
+            return false;
+    }
+    return true;
 }
 
 std::vector<FileEntry> FileEntries(const ui::ListView& list) {

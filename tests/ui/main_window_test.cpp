@@ -14,6 +14,7 @@
 #include "settings/ini_file.h"
 #include "test_folder.h"
 #include "ui/twips.h"
+#include "user_actions.h"
 
 namespace {
 
@@ -433,6 +434,41 @@ TEST_F(MainWindowTest, GoRefusesAnEmptyListAnUnknownExtensionAndARunningJob) {
     EXPECT_EQ(seams_.Started.size(), 2u);
     EXPECT_NE(ReadFileBytes(folder_ / "go.bat"), script);
     EXPECT_EQ(std::get<int>(*list.Get("ListItems.Count")), 2);
+}
+
+// The road of one job from its start: files picked in the real dialog and
+// dropped on the list, then Go. The dialog leaves the process in the folder it
+// showed last; the script still goes to the program folder.
+TEST_F(MainWindowTest, GoRunsTheFilesAddedWithTheDialogAndADropInOrder) {
+    MainWindow& w = Open();
+    const TestFolder music("music");
+    ASSERT_TRUE(CreateDirectoryA((music / "album").c_str(), nullptr));
+    for (const char* name : {"a.wav", "b c.ofr", "album\\track.wav"})
+        WriteFileBytes(music / name, "x");
+    const HWND main = w.Form().Handle();
+    WithUser([&] { Click("cmdAdd"); },
+             [&] {
+                 const HWND dialog = WaitForDialog(main);
+                 if (!dialog || !GoToFolder(dialog, music.Path()))
+                     return;
+                 PutText(FileNameBox(dialog), "\"b c.ofr\" \"a.wav\"");
+                 PressKey(FileNameBox(dialog), VK_RETURN);
+                 WaitUntilGone(dialog);
+             });
+    DropPaths(C("lvMp3").Handle(), {music / "album", music / "a.wav"});
+    Click("cmdGo");
+    SetCurrentDirectoryA(TestProgramFolder().c_str());
+
+    JobRequest request;
+    request.Files = {{"b c.ofr", music.Path() + "\\"},
+                     {"a.wav", music.Path() + "\\"},
+                     {"track.wav", music / "album\\"},
+                     {"a.wav", music.Path() + "\\"}};
+    request.ProgramFolder = folder_.Path();
+    EXPECT_EQ(ReadFileBytes(folder_ / "go.bat"), BuildJobScript(request).Script + "\r\n");
+    EXPECT_EQ(seams_.Started, std::vector<std::string>{folder_ / "go.bat"});
+    EXPECT_EQ(GetFileAttributesA((music / "go.bat").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(seams_.Warnings.empty());
 }
 
 // The one real start: go.bat runs in the interpreter and calls the codec,
