@@ -18,7 +18,8 @@ class ConsoleOf {
   public:
     explicit ConsoleOf(DWORD process) : process_(process) {}
 
-    // The characters on its screen buffer, row by row, without trailing spaces.
+    // The characters on its screen buffer, row by row, without trailing spaces
+    // and blank rows.
     std::string Screen() const {
         std::string text;
         if (!Attach())
@@ -39,6 +40,8 @@ class ConsoleOf {
         if (out != INVALID_HANDLE_VALUE)
             CloseHandle(out);
         FreeConsole();
+        while (text.size() > 1 && text.ends_with("\n\n"))
+            text.pop_back();
         return text;
     }
 

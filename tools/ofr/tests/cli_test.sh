@@ -199,10 +199,11 @@ for xfsz in ignored default; do
     rm -f big.ofr ./*.tmp
 done
 
-# Stopped while it writes: the partial file goes, the status is a failure.
+# Stopped while it writes (one thread, so that it still is): the partial
+# file goes, and the status is a failure.
 sox -n -r 44100 -c 2 -b 16 long.wav synth 60 whitenoise 2>/dev/null
 for sig in INT TERM HUP; do
-    "$ofr" --preset 4 long.wav >/dev/null 2>&1 &
+    "$ofr" --preset 4 --threads 1 long.wav >/dev/null 2>&1 &
     pid=$!
     for _ in $(seq 200); do [ -e long.ofr.0.tmp ] && break; sleep 0.05; done
     [ -e long.ofr.0.tmp ] || fail "SIG$sig: no temporary file to interrupt"

@@ -257,7 +257,8 @@ TEST_F(WineJob, AnInterruptedRunRemovesItsPartFileAndFails) {
         ofr_test::MakeWav({.Samples = 44100 * 60, .Kind = ofr_test::Signal::Noise});
     WriteFileBytes(Music("long.wav"), std::string(wav.begin(), wav.end()));
     const std::string part = Music("long.ofr.0.tmp");
-    std::string line = "\"" + program_ + "\\ofr.exe\" --preset 4 \"" + Music("long.wav") + "\"";
+    std::string line =
+        "\"" + program_ + "\\ofr.exe\" --preset 4 --threads 1 \"" + Music("long.wav") + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
