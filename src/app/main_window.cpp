@@ -144,15 +144,22 @@ void MainWindow::UnloadTagWindow() {
 
 // The presets go back to their file only when it was read whole at start,
 // and only when they changed since: a file that could not be read is never
-// replaced by the list that stood in for it, and an unchanged list leaves the
-// file as it is.
+// replaced by the list that stood in for it (the user, told at start, is told
+// again when presets added since are not saved), and an unchanged list leaves
+// the file as it is.
 void MainWindow::Unload() {
     SaveWindowSettings();
     const std::vector<std::string> presets = PresetItems(cmbPreset_);
     std::string failure;
-    if (loadedPresets_ && presets != *loadedPresets_ &&
-        !SavePresetsToFile(PresetsPath(), presets, "", true, &failure))
+    if (!loadedPresets_) {
+        if (!presets.empty())
+            goServices_.ShowWarning(CannotWriteMessage(
+                PresetsPath(), "It could not be read at start and is kept as it was; "
+                               "the presets added since are not saved."));
+    } else if (presets != *loadedPresets_ &&
+               !SavePresetsToFile(PresetsPath(), presets, "", true, &failure)) {
         goServices_.ShowWarning(CannotWriteMessage(PresetsPath(), failure));
+    }
     UnloadTagWindow();
 }
 

@@ -306,7 +306,9 @@ TEST_F(MainWindowTest, PresetsSurviveACloseAndAStart) {
 // presets.cfg goes back only when it was read whole at start and the list
 // changed since: a file that could not be read, or held what the list cannot,
 // keeps its bytes through a start and a close, and so does an unchanged list.
-// A file of the user's named like a replacement is never touched.
+// When presets were added to a list that stood in for an unreadable file, the
+// close says they are not saved. A file of the user's named like a
+// replacement is never touched.
 TEST_F(MainWindowTest, PresetsAreWrittenBackOnlyWhenReadWholeAndChanged) {
     using namespace std::string_literals;
     struct Case {
@@ -327,6 +329,7 @@ TEST_F(MainWindowTest, PresetsAreWrittenBackOnlyWhenReadWholeAndChanged) {
         {"changed", "--a\n--b", false, false, true, "--a\r\n--b\r\n--new\r\n"},
         {"no file and no change", std::nullopt, false, false, false, std::nullopt},
         {"held open by another program", "--a\r\n", true, true, true, "--a\r\n"},
+        {"held open, nothing added", "--a\r\n", true, true, false, "--a\r\n"},
         {"larger than 16 MB", large, false, true, true, large},
         {"a NUL in a line", "--a\r\n--b\0c\r\n"s, false, true, true, "--a\r\n--b\0c\r\n"s},
         {"UTF-16", "\xff\xfe-\0a\0\r\0\n\0"s, false, true, true, "\xff\xfe-\0a\0\r\0\n\0"s},
@@ -359,7 +362,12 @@ TEST_F(MainWindowTest, PresetsAreWrittenBackOnlyWhenReadWholeAndChanged) {
             Click("cmd_AddPreset");
         }
         Close();
-        EXPECT_EQ(seams_.Warnings.size(), c.Unreadable ? 1u : 0u);
+        const bool notSaved = c.Unreadable && c.Added;
+        ASSERT_EQ(seams_.Warnings.size(), (c.Unreadable ? 1u : 0u) + (notSaved ? 1u : 0u));
+        if (notSaved)
+            EXPECT_EQ(seams_.Warnings[1], "Cannot write " + path +
+                                              ":\r\nIt could not be read at start and is kept as "
+                                              "it was; the presets added since are not saved.");
         EXPECT_EQ(PathExists(path), c.After.has_value());
         if (c.After) {
             EXPECT_TRUE(ReadFileBytes(path) == *c.After) << ReadFileBytes(path).size() << " bytes";
