@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # Both install what is missing first (scripts/setup).
 
-.PHONY: all build run test dist bench clean
+.PHONY: all build run test dist bench bench-ui bench-presets clean
 
 all: build
 
@@ -31,6 +31,18 @@ bench:
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows -j 8 --target ofr
 	scripts/bench-wine build/bench/tools/ofr/ofr build/windows/dist/ofr.exe
+
+# How long the file list takes to fill under Wine: a large folder dropped, a
+# long Add Files.
+bench-ui: build
+	@scripts/bench-ui
+
+# The main window with long preset lists under Wine: times to show and close.
+bench-presets:
+	@scripts/setup
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j 8 --target presets_bench
+	scripts/bench-presets build/windows/bench/presets/presets_bench.exe
 
 clean:
 	rm -rf build

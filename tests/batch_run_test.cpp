@@ -7,6 +7,9 @@
 
 #include <sstream>
 
+#include "files/file_io.h"
+#include "files/program_folder.h"
+#include "jobs/go_command.h"
 #include "jobs/job_script.h"
 #include "jobs/script_runner.h"
 #include "test_folder.h"
@@ -19,24 +22,18 @@ class BatchRun : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(CreateDirectoryA(program.c_str(), nullptr));
-        const std::string recorder = TestProgramFolder() + "\\arg_recorder.exe";
-        for (const char* tool : {"ofr.exe", "Tag.exe", "win2dos.exe"})
-            ASSERT_TRUE(CopyFileA(recorder.c_str(), (program + "\\" + tool).c_str(), FALSE));
-        SetEnvironmentVariableA("OMBREL_RECORD_LOG", log.c_str());
+        InstallRecorders();
     }
     void TearDown() override { SetEnvironmentVariableA("OMBREL_RECORD_LOG", nullptr); }
 
-    // Builds, writes and runs the job; the records of the tools it ran.
-    std::vector<Record> Run(JobRequest request) {
-        request.ProgramFolder = program;
-        DeleteFileA(log.c_str());
-        const JobOutcome outcome = BuildJobScript(request);
-        EXPECT_EQ(outcome.Kind, JobOutcomeKind::ScriptReady);
-        EXPECT_TRUE(WriteTextFile(outcome.Script, program + "\\go.bat", false));
-        StartResult started = StartBatchFile(program + "\\go.bat");
-        EXPECT_TRUE(started.Process) << started.Error;
-        EXPECT_TRUE(started.Process.Wait(120000));
+    void InstallRecorders() {
+        const std::string recorder = TestProgramFolder() + "\\arg_recorder.exe";
+        for (const char* tool : {"ofr.exe", "Tag.exe", "win2dos.exe"})
+            ASSERT_TRUE(CopyFileA(recorder.c_str(), InProgramFolder(program, tool).c_str(), FALSE));
+        SetEnvironmentVariableA("OMBREL_RECORD_LOG", log.c_str());
+    }
 
+    std::vector<Record> Records() const {
         std::vector<Record> records;
         std::istringstream lines(ReadFileBytes(log));
         for (std::string line; std::getline(lines, line);) {
@@ -49,6 +46,20 @@ class BatchRun : public testing::Test {
             records.push_back(r);
         }
         return records;
+    }
+
+    // Builds, writes and runs the job; the records of the tools it ran.
+    std::vector<Record> Run(JobRequest request) {
+        request.ProgramFolder = program;
+        DeleteFileA(log.c_str());
+        const JobOutcome outcome = BuildJobScript(request);
+        EXPECT_EQ(outcome.Kind, JobOutcomeKind::ScriptReady);
+        const std::string script = InProgramFolder(program, "go.bat");
+        EXPECT_TRUE(WriteTextFile(outcome.Script, script, false));
+        StartResult started = StartBatchFile(script);
+        EXPECT_TRUE(started.Process) << started.Error;
+        EXPECT_TRUE(started.Process.Wait(120000));
+        return Records();
     }
 
     TestFolder root{"batch"};
@@ -118,4 +129,48 @@ TEST_F(BatchRun, InPlaceWithOtherOptionsAndTrailingBackslashes) {
          "<>|", "--year", "%%", "--comment", "%OS%", "--title", "T & U", R"(D:\m\a.ofr)"},
     };
     EXPECT_EQ(Run(r), expected);
+}
+
+// The program folder at the root of a drive (a drive letter the test run maps
+// to a folder of its own): the script path then holds two backslashes in a
+// row, and Go and Help must still start their scripts there.
+class BatchRunAtADriveRoot : public BatchRun {
+  protected:
+    void SetUp() override {
+        char drive[8] = {};
+        const DWORD n = GetEnvironmentVariableA("OMBREL_ROOT_DRIVE", drive, sizeof drive);
+        if (n == 0 || n >= sizeof drive)
+            GTEST_SKIP() << "no drive letter mapped for the test (ctest maps R:)";
+        program = std::string(drive) + "\\";
+        InstallRecorders();
+    }
+};
+
+TEST_F(BatchRunAtADriveRoot, GoAndHelpRunTheToolsFromTheRoot) {
+    JobRequest r;
+    r.Files = {{"a.wav", R"(D:\m\)"}};
+    r.Options = "--verify";
+    r.Version = {.IsWin98OrLater = true}; // no "pause"
+    EXPECT_EQ(Run(r), (std::vector<Record>{{"win2dos.exe", "go.bat"},
+                                           {"ofr.exe", "--verify", R"(D:\m\a.wav)"}}));
+
+    DeleteFileA(log.c_str());
+    std::vector<std::string> warnings;
+    HANDLE job = nullptr;
+    GoServices services;
+    services.ShowWarning = [&](const std::string& text) { warnings.push_back(text); };
+    services.Versions = [] { return VersionFlags{.IsWin98OrLater = true}; }; // no "pause"
+    services.Start = [&](const std::string& path) {
+        StartResult started = StartBatchFile(path);
+        if (started.Process)
+            DuplicateHandle(GetCurrentProcess(), started.Process.Get(), GetCurrentProcess(), &job,
+                            0, FALSE, DUPLICATE_SAME_ACCESS);
+        return started;
+    };
+    RunCodecHelp(program, services);
+    ASSERT_TRUE(job) << (warnings.empty() ? "" : warnings[0]);
+    ProcessHandle process(job);
+    EXPECT_TRUE(process.Wait(60000));
+    EXPECT_EQ(Records(), (std::vector<Record>{{"ofr.exe", "--help"}}));
+    EXPECT_TRUE(warnings.empty());
 }

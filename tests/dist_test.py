@@ -1,41 +1,22 @@
 """The release zip: what it holds, and a job run from the folder it unpacks
 to, under Wine, with the programs it carries."""
 import argparse
-import math
 import os
 import shutil
-import struct
-import subprocess
 import sys
 import unittest
-import wave
 import zipfile
 
 from mutagen.apev2 import APEv2
+
+from wine_jobs import run_under_wine, windows_path, write_wav
 
 OPTS = None
 FOLDER = "ombrel-1.8.0.4"
 
 
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
 def wine(*args):
-    return subprocess.run([OPTS.wine_run, *args], capture_output=True, timeout=180)
-
-
-def write_wav(path):
-    frames = bytearray()
-    for n in range(44100):
-        t = n / 44100
-        frames += struct.pack("<hh", int(8000 * math.sin(2 * math.pi * 220 * t)),
-                              int(6000 * math.sin(2 * math.pi * 330 * t)))
-    with wave.open(path, "wb") as w:
-        w.setnchannels(2)
-        w.setsampwidth(2)
-        w.setframerate(44100)
-        w.writeframes(bytes(frames))
+    return run_under_wine(OPTS.wine_run, *args)
 
 
 class ReleaseZip(unittest.TestCase):
@@ -67,7 +48,7 @@ class ReleaseZip(unittest.TestCase):
             music = os.path.join(work, "Music")
             os.makedirs(music)
             source = os.path.join(music, "Band - 01 - Song.wav")
-            write_wav(source)
+            write_wav(source, 44100)
             original = open(source, "rb").read()
 
             # Encode and tag, as Go would on this system; the job ends at

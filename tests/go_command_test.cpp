@@ -131,6 +131,8 @@ TEST_F(GoTest, RefusalsWarnAndWriteNothing) {
         std::string album;
         const char* warning;
         int tagReads;
+        std::string options = "-x";
+        std::string otherOptions; // switched on when not empty
     } cases[] = {
         {"empty list", {}, true, "", kNothingToDoMessage, 0},
         {"unknown extension",
@@ -140,6 +142,35 @@ TEST_F(GoTest, RefusalsWarnAndWriteNothing) {
          kUnknownExtensionMessage,
          0},
         {"double quote in a tag", {{"a.wav", "C:\\"}}, true, "12\" Single", kTagQuoteMessage, 1},
+        {"line feed in the options",
+         {{"a.wav", "C:\\"}},
+         false,
+         "",
+         kLineBreakMessage,
+         0,
+         "-x\ncalc"},
+        {"carriage return in the options",
+         {{"a.wav", "C:\\"}},
+         true,
+         "",
+         kLineBreakMessage,
+         1,
+         "-x\rcalc"},
+        {"CR LF in the options",
+         {{"a.wav", "C:\\"}},
+         false,
+         "",
+         kLineBreakMessage,
+         0,
+         "--preset 2\r\ncalc\r\n"},
+        {"line feed in the other options",
+         {{"a.wav", "C:\\"}},
+         true,
+         "",
+         kLineBreakMessage,
+         1,
+         "-x",
+         "--title x\ncalc"},
     };
     for (const Case& c : cases) {
         WriteFileBytes(GoBat(), "old");
@@ -149,6 +180,9 @@ TEST_F(GoTest, RefusalsWarnAndWriteNothing) {
         window.outputText = out / "made" + " ";
         window.tagChecked = c.tagChecked;
         window.tags.Album = c.album;
+        window.options = c.options;
+        window.tags.UseOtherOptions = !c.otherOptions.empty();
+        window.tags.OtherOptions = c.otherOptions;
         warnings.clear();
         go.Run(window);
         EXPECT_EQ(warnings, std::vector<std::string>{c.warning}) << c.what;
@@ -158,6 +192,22 @@ TEST_F(GoTest, RefusalsWarnAndWriteNothing) {
         const bool stepsRan = !c.rows.empty(); // write-backs stay after a later refusal
         EXPECT_EQ(window.outputText == out / "made\\", stepsRan) << c.what;
         EXPECT_EQ(PathExists(std::nullopt, out / "made"), stepsRan) << c.what;
+    }
+}
+
+// Other options that are switched off, or not used because tagging is off,
+// never reach the script.
+TEST_F(GoTest, LineBreaksInOtherOptionsThatAreNotPassedDoNotStopTheJob) {
+    for (const bool tagging : {false, true}) {
+        window.tagChecked = tagging;
+        window.tags.UseOtherOptions = !tagging;
+        window.tags.OtherOptions = "--title x\ncalc";
+        warnings.clear();
+        started.clear();
+        go.Run(window);
+        EXPECT_TRUE(warnings.empty()) << tagging;
+        EXPECT_EQ(started.size(), 1u) << tagging;
+        EndJob();
     }
 }
 

@@ -3,29 +3,23 @@ answers, a job through the real go.bat (converted to the console's code page
 by win2dos as it runs) encodes and tags a WAV file with accented names, and a
 second job decodes it back, byte for byte."""
 import argparse
-import math
 import os
 import shutil
-import struct
-import subprocess
 import sys
 import tempfile
 import unittest
-import wave
 
 from mutagen.apev2 import APEv2
+
+from wine_jobs import run_under_wine, windows_path, write_wav
 
 OPTS = None
 TOOLS = ("ofr.exe", "Tag.exe", "win2dos.exe")
 RUNNER = "job_runner.exe"
 
 
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
 def wine(*args):
-    return subprocess.run([OPTS.wine_run, *args], capture_output=True, timeout=180)
+    return run_under_wine(OPTS.wine_run, *args)
 
 
 def set_version_answer(version):
@@ -42,19 +36,6 @@ def set_version_answer(version):
         assert run.returncode == 0, run.stderr
     finally:
         os.unlink(f.name)
-
-
-def write_wav(path):
-    frames = bytearray()
-    for n in range(22050):
-        t = n / 44100
-        frames += struct.pack("<hh", int(8000 * math.sin(2 * math.pi * 220 * t)),
-                              int(6000 * math.sin(2 * math.pi * 330 * t)))
-    with wave.open(path, "wb") as w:
-        w.setnchannels(2)
-        w.setsampwidth(2)
-        w.setframerate(44100)
-        w.writeframes(bytes(frames))
 
 
 class NinetyFiveFamily(unittest.TestCase):
@@ -79,7 +60,7 @@ class NinetyFiveFamily(unittest.TestCase):
         runner = os.path.join(work, RUNNER)
         shutil.copy(OPTS.runner, runner)
         source = os.path.join(music, "Café - 01 - Crème brûlée.wav")
-        write_wav(source)
+        write_wav(source, 22050)
         original = open(source, "rb").read()
         set_version_answer(version)
 

@@ -2,57 +2,10 @@
 
 #include <windows.h>
 
+#include "files/file_io.h"
 #include "files/path_exists.h"
 #include "jobs/script_runner.h"
 #include "test_folder.h"
-
-TEST(WriteTextFile, ReplacesOrAppendsWithTheLastLineEnd) {
-    TestFolder dir("write");
-    const std::string file = dir / "go.bat";
-    WriteFileBytes(file, std::string(100, 'z'));
-    ASSERT_TRUE(WriteTextFile("a\r\nb", file, false));
-    EXPECT_EQ(ReadFileBytes(file), "a\r\nb\r\n");
-    ASSERT_TRUE(WriteTextFile("c", file, true));
-    EXPECT_EQ(ReadFileBytes(file), "a\r\nb\r\nc\r\n");
-    ASSERT_TRUE(WriteTextFile("new", dir / "fresh.txt", true));
-    EXPECT_EQ(ReadFileBytes(dir / "fresh.txt"), "new\r\n");
-    ASSERT_TRUE(WriteTextFile("\xe9t\xe9", file, false)); // ANSI bytes go out unchanged
-    EXPECT_EQ(ReadFileBytes(file), "\xe9t\xe9\r\n");
-    EXPECT_FALSE(PathExists(dir / "*.new"));
-}
-
-TEST(WriteTextFile, FailureGivesTheReasonAndLeavesNoPartialFile) {
-    TestFolder dir("write");
-    ASSERT_TRUE(CreateDirectoryA((dir / "go.bat").c_str(), nullptr));
-    struct Case {
-        const char* what;
-        std::string path;
-        bool append;
-    } cases[] = {
-        {"target is a folder", dir / "go.bat", false},
-        {"target is a folder, appending", dir / "go.bat", true},
-        {"folder missing", dir / "missing\\go.bat", false},
-    };
-    for (const Case& c : cases) {
-        std::string reason;
-        EXPECT_FALSE(WriteTextFile("text", c.path, c.append, &reason)) << c.what;
-        EXPECT_FALSE(reason.empty()) << c.what;
-    }
-    EXPECT_FALSE(PathExists(dir / "*.new"));
-    EXPECT_FALSE(PathExists(dir / "missing\\go.bat"));
-}
-
-TEST(WriteTextFile, AReadOnlyScriptStaysAsItWas) {
-    TestFolder dir("write");
-    const std::string file = dir / "go.bat";
-    WriteFileBytes(file, "old\r\n");
-    ASSERT_TRUE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY));
-    std::string reason;
-    EXPECT_FALSE(WriteTextFile("new", file, false, &reason));
-    EXPECT_FALSE(reason.empty());
-    EXPECT_EQ(ReadFileBytes(file), "old\r\n");
-    EXPECT_FALSE(PathExists(dir / "*.new"));
-}
 
 TEST(MakeSureOutputFolder, CreatesEveryFolderUpToTheLastBackslash) {
     TestFolder dir("mkdir");

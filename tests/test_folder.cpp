@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "files/program_folder.h"
 #include "jobs/script_runner.h"
 
 namespace {

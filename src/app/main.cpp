@@ -5,7 +5,7 @@
 #include <commctrl.h>
 
 #include "app/main_window.h"
-#include "jobs/script_runner.h"
+#include "files/program_folder.h"
 
 namespace {
 

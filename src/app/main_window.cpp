@@ -1,7 +1,12 @@
 #include "app/main_window.h"
 
+#include "files/file_drop.h"
 #include "files/file_list.h"
-#include "jobs/program_folder.h"
+#include "files/folder_browser.h"
+#include "files/open_dialog.h"
+#include "files/program_folder.h"
+#include "settings/form_settings.h"
+#include "settings/ini_text.h"
 #include "settings/preset_store.h"
 
 namespace {
@@ -87,6 +92,8 @@ std::string MainWindow::PresetsPath() const {
 
 void MainWindow::WireEvents() {
     lvMp3_.OnKeyUp = [this](int key, int) { FileListKeyUp(lvMp3_, key); };
+    lvMp3_.OnDropFiles = [this](HDROP drop) { DropFiles(lvMp3_, DroppedPaths(drop)); };
+    cmdAdd_.OnClick = [this] { AddFilesFromDialog(lvMp3_, services_.OpenFiles); };
     cmdRmv_.OnClick = [this] { RemoveSelectedFiles(lvMp3_); };
     cmdClear_.OnClick = [this] { ClearFileList(lvMp3_); };
     cmdGo_.OnClick = [this] { go_.Run(*this); };
@@ -95,9 +102,9 @@ void MainWindow::WireEvents() {
     cmdAddPreset_.OnClick = [this] { AddPreset(cmbPreset_); };
     cmdRmvPreset_.OnClick = [this] { RemovePreset(cmbPreset_); };
     chkOutput_.OnClick = [this] { OutputSwitch(); };
+    command1_.OnClick = [this] { ChooseOutputFolder(txtPath_, services_.BrowseFolder); };
     cmdConf_.OnClick = [this] { tag_.ShowModal(); };
     cmdAbout_.OnClick = [this] { about_.ShowModal(); };
-    // Add Files and "..." are wired by the open-files dialog and the folder browser.
 }
 
 void MainWindow::FocusFileList() {
@@ -110,6 +117,8 @@ void MainWindow::Load() {
     LoadListFromFile(PresetsPath(), cmbPreset_, &failure);
     if (!failure.empty())
         goServices_.ShowWarning(CannotReadMessage(PresetsPath(), failure));
+    else
+        loadedPresets_ = PresetItems(cmbPreset_);
     RestoreWindowSettings();
     if (txtPath_.Text() == kSameAsInput)
         txtPath_.SetText("");
@@ -117,23 +126,40 @@ void MainWindow::Load() {
         OutputSwitch();
 }
 
-// The window's geometry, column width and control values come back from the
-// settings file here: LoadFormSettings(frmMain, default file, reset false).
-void MainWindow::RestoreWindowSettings() {}
+// The window's geometry, column width and control values come back from
+// Ombrel.ini in the program folder, which the program's start gives as its
+// own folder.
+void MainWindow::RestoreWindowSettings() {
+    LoadFormSettings(form_, SettingsFileIn(programFolder_), false);
+}
 
-// And are written here: SaveFormSettings(frmMain, default file, save texts true).
-void MainWindow::SaveWindowSettings() {}
+void MainWindow::SaveWindowSettings() {
+    SaveFormSettings(form_, SettingsFileIn(programFolder_), true);
+}
 
 // The tag window, when it exists, closes here without saving its values.
 void MainWindow::UnloadTagWindow() {
     tag_.Unload();
 }
 
+// The presets go back to their file only when it was read whole at start,
+// and only when they changed since: a file that could not be read is never
+// replaced by the list that stood in for it (the user, told at start, is told
+// again when presets added since are not saved), and an unchanged list leaves
+// the file as it is.
 void MainWindow::Unload() {
     SaveWindowSettings();
+    const std::vector<std::string> presets = PresetItems(cmbPreset_);
     std::string failure;
-    if (!SaveListToFile(PresetsPath(), cmbPreset_, "", true, &failure))
+    if (!loadedPresets_) {
+        if (!presets.empty())
+            goServices_.ShowWarning(CannotWriteMessage(
+                PresetsPath(), "It could not be read at start and is kept as it was; "
+                               "the presets added since are not saved."));
+    } else if (presets != *loadedPresets_ &&
+               !SavePresetsToFile(PresetsPath(), presets, "", true, &failure)) {
         goServices_.ShowWarning(CannotWriteMessage(PresetsPath(), failure));
+    }
     UnloadTagWindow();
 }
 
@@ -182,8 +208,7 @@ void MainWindow::Resize() {
 }
 
 void MainWindow::AddFiles(const std::vector<FileEntry>& entries) {
-    for (const FileEntry& entry : entries)
-        AddFileEntry(lvMp3_, entry);
+    AddFileEntries(lvMp3_, entries);
     AutoSizeLastColumn(lvMp3_);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ class MainWindow final : public GoWindow {
     std::string PresetsPath() const;
 
     std::string programFolder_;
+    // The presets as read at start; none when presets.cfg could not be read.
+    std::optional<std::vector<std::string>> loadedPresets_;
     ui::Form form_;
     AppServices services_;
     GoServices goServices_;

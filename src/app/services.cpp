@@ -24,6 +24,16 @@ AppServices WithRealServices(AppServices services, std::function<HWND()> owner) 
             return answer > 32;
         };
     }
+    if (!services.OpenFiles) {
+        services.OpenFiles = [owner](const std::string& filter, bool centerOverOwner) {
+            return ShowOpenDialog(owner ? owner() : nullptr, filter, centerOverOwner);
+        };
+    }
+    if (!services.BrowseFolder) {
+        services.BrowseFolder = [owner](const std::string& title) {
+            return BrowseForFolder(owner ? owner() : nullptr, title);
+        };
+    }
     return services;
 }
 

@@ -4,6 +4,8 @@
 #include "app/main_window.h"
 #include "app/window_rules.h"
 #include "files/path_text.h"
+#include "settings/form_settings.h"
+#include "settings/ini_text.h"
 #include "ui/twips.h"
 
 namespace {
@@ -122,13 +124,17 @@ void TagWindow::Load() {
     OptionsRule();
 }
 
-// The window's geometry and control values come back from the settings file
-// here: LoadFormSettings(frmTag, default file, reset false).
-void TagWindow::RestoreWindowSettings() {}
+// The window's geometry and control values come back from Ombrel.ini in the
+// program folder; a restored option button or check box applies its display
+// rule through its click.
+void TagWindow::RestoreWindowSettings() {
+    LoadFormSettings(form_, SettingsFileIn(programFolder_), false);
+}
 
-// And are written here, on OK only: SaveFormSettings(frmTag, default file,
-// save texts true).
-void TagWindow::SaveWindowSettings() {}
+// On OK only.
+void TagWindow::SaveWindowSettings() {
+    SaveFormSettings(form_, SettingsFileIn(programFolder_), true);
+}
 
 // Only the background shows the state; the text colour stays and a disabled
 // box keeps its text.

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <objbase.h>
+#include <shellapi.h>
+
 // Handles of the system that are ours to give back. Owned holds one and gives
 // it back with its release function when it goes; a handle it merely lends
 // out (Get) stays owned here. Some releases need a second value, the context
@@ -65,6 +68,10 @@ using KernelHandle = Owned<HANDLE, CloseHandle>;                   // processes,
 using FileHandle = Owned<HANDLE, CloseHandle, NoHandle::MinusOne>; // CreateFileA
 using FindHandle = Owned<HANDLE, FindClose, NoHandle::MinusOne>;   // FindFirstFileA
 using ModuleHandle = Owned<HMODULE, FreeLibrary>;                  // LoadLibraryA
+using HookHandle = Owned<HHOOK, UnhookWindowsHookEx>;              // SetWindowsHookExA
+using DroppedFiles = Owned<HDROP, DragFinish>;                     // WM_DROPFILES
+template <class T> using ShellMemory = Owned<T*, CoTaskMemFree>;   // the shell's allocator
+template <class T> using LocalMemory = Owned<T*, LocalFree>;       // FormatMessageA's buffer
 template <class H> using GdiObject = Owned<H, DeleteObject>;
 using Font = GdiObject<HFONT>;
 using Brush = GdiObject<HBRUSH>;

@@ -10,8 +10,16 @@ void SelectCurrentRow(ui::ListView& list) {
 } // namespace
 
 void AddFileEntry(ui::ListView& list, const FileEntry& entry) {
-    if (const int row = list.Add(entry.Name))
-        list.SetTag(row, entry.Folder);
+    list.Add(entry.Name, entry.Folder);
+}
+
+bool AddFileEntries(ui::ListView& list, const std::vector<FileEntry>& entries) {
+    const ui::RedrawHold hold(list);
+    for (const FileEntry& entry : entries) {
+        if (!list.Add(entry.Name, entry.Folder))
+            return false;
+    }
+    return true;
 }
 
 std::vector<FileEntry> FileEntries(const ui::ListView& list) {

@@ -12,6 +12,12 @@
 // focus: callers adding a batch do that once at its end.
 void AddFileEntry(ui::ListView& list, const FileEntry& entry);
 
+// Appends the entries in their order, with the list's drawing held until the
+// last one, so that a batch of thousands is quick. Stops at the first row that
+// cannot be added and answers false then. Neither fits the column nor moves
+// the focus.
+bool AddFileEntries(ui::ListView& list, const std::vector<FileEntry>& entries);
+
 // Every row, first to last.
 std::vector<FileEntry> FileEntries(const ui::ListView& list);
 

@@ -2,10 +2,11 @@
 
 #include <windows.h>
 
+#include "files/file_io.h"
+#include "files/program_folder.h"
 #include "jobs/help_scripts.h"
 #include "jobs/job_script.h"
 #include "jobs/os_version.h"
-#include "jobs/program_folder.h"
 
 namespace {
 
@@ -72,6 +73,10 @@ void GoCommand::Run(GoWindow& window) {
     }
 
     request.Options = window.OptionText();
+    if (OptionsHoldLineBreak(request)) {
+        services_.ShowWarning(kLineBreakMessage);
+        return;
+    }
     request.Version = AskVersions(services_);
     request.AnsiCodePage = GetACP();
     request.ProgramFolder = programFolder_;

@@ -103,3 +103,11 @@ std::string NormaliseOutputPath(const std::string& text, bool outputEnabled) {
         path += '\\';
     return path;
 }
+
+bool OptionsHoldLineBreak(const JobRequest& request) {
+    const auto breaks = [](const std::string& text) {
+        return text.find_first_of("\r\n") != std::string::npos;
+    };
+    return breaks(request.Options) || (request.TagEnabled && request.Tags.UseOtherOptions &&
+                                       breaks(request.Tags.OtherOptions));
+}

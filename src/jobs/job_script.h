@@ -36,6 +36,13 @@ inline constexpr const char* kNothingToDoMessage = "Nothing to do!  ";
 inline constexpr const char* kUnknownExtensionMessage =
     "File(s) with unknown extension on the list.";
 inline constexpr const char* kTagQuoteMessage = "Tag fields cannot contain double quotes.";
+inline constexpr const char* kLineBreakMessage = "The options cannot contain line breaks.";
+
+// Whether the texts that go into script lines as typed (the option string,
+// and the tagger's other options when they are switched on) hold a CR or LF:
+// the command interpreter would run the text after a break as a command of
+// its own, so the job is refused.
+bool OptionsHoldLineBreak(const JobRequest& request);
 
 // True when the option string asks ofr.exe for an operation on each file in
 // place ("--info", "--verify", "--check", "--repair", "--speed", anywhere, in

@@ -6,15 +6,23 @@ std::vector<std::string> ParsePresets(std::string_view text) {
     std::vector<std::string> presets;
     std::size_t start = 0;
     for (;;) {
-        const std::size_t end = text.find("\r\n", start);
+        const std::size_t end = text.find_first_of("\r\n", start);
         const std::string_view line = text.substr(
             start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!TrimControlChars(line).empty())
             presets.emplace_back(line);
         if (end == std::string_view::npos)
             return presets;
-        start = end + 2;
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
+}
+
+std::optional<std::string> PresetFileRefusal(std::string_view bytes) {
+    if (bytes.starts_with("\xff\xfe") || bytes.starts_with("\xfe\xff"))
+        return "The file is UTF-16 text; presets are read in the ANSI code page.";
+    if (bytes.find('\0') != std::string_view::npos)
+        return "The file holds a NUL byte, which no preset can hold.";
+    return std::nullopt;
 }
 
 bool PresetPasses(std::string_view preset, std::string_view find, bool matchCase,

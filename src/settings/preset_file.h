@@ -8,10 +8,17 @@
 // presets.cfg: one option string per line, in list order, each followed by
 // CR LF; nothing quoted, escaped or trimmed. Pure, so that it builds natively.
 
-// The presets of a file's text: the lines between CR LF pairs (a text after
-// the last one is a line too), skipping those that are empty once control
-// characters and spaces are trimmed; kept lines are taken untrimmed.
+// The presets of a file's text: its lines, skipping those that are empty once
+// control characters and spaces are trimmed; kept lines are taken untrimmed.
+// A line ends at CR LF, and also at a lone LF or CR, as files written on other
+// systems end them: a preset holding a line break would put it into go.bat.
+// A text after the last line end is a line too.
 std::vector<std::string> ParsePresets(std::string_view text);
+
+// Why a file's bytes cannot be held by the preset list, or nullopt when they
+// can: the list's items end at a NUL, so a file holding one (UTF-16 text,
+// binary data) would come back cut.
+std::optional<std::string> PresetFileRefusal(std::string_view bytes);
 
 // Lower-cases a text in the system's code page.
 using LowerCase = std::function<std::string(std::string_view)>;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "ui/controls.h"
 
@@ -7,8 +8,9 @@
 // and write them to presets.cfg, and serve its "+", "-" and drop-down.
 
 // Appends the presets of the file to the items. False, and the items as they
-// were, when the file does not exist or is empty; also when it cannot be read,
-// and then failure (when given) receives the system's reason.
+// were, when the file does not exist or is empty; also when it cannot be read
+// or holds what the items cannot (a NUL byte, UTF-16 text), and then failure
+// (when given) receives the reason.
 bool LoadListFromFile(const std::string& path, ui::ComboBox& list, std::string* failure = nullptr);
 
 // Writes every item that passes the filter, replacing the file whole. False
@@ -16,6 +18,13 @@ bool LoadListFromFile(const std::string& path, ui::ComboBox& list, std::string* 
 // it was.
 bool SaveListToFile(const std::string& path, const ui::ComboBox& list, const std::string& find,
                     bool matchCase, std::string* failure = nullptr);
+
+// The items, in their order.
+std::vector<std::string> PresetItems(const ui::ComboBox& list);
+
+// SaveListToFile for presets already read from the list.
+bool SavePresetsToFile(const std::string& path, const std::vector<std::string>& presets,
+                       const std::string& find, bool matchCase, std::string* failure = nullptr);
 
 // "+": appends the text of the combo box, without its outer spaces, unless it
 // is empty. Nothing else changes.

@@ -237,9 +237,14 @@ bool Control::CreateWindowFor(const char* className, DWORD style, DWORD exStyle,
     return true;
 }
 
+// The property marks the window as ours for FromHandle; the window procedure,
+// which runs for every message, finds the control in the user data instead:
+// under Wine each GetPropA is a call to the server, which made a combo box
+// of 100,000 presets take seconds to fill and to read.
 void Control::Attach(HWND hwnd) {
     hwnd_ = hwnd;
     SetPropA(hwnd, kControlProperty, this);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     original_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
 }
@@ -253,12 +258,13 @@ void Control::SetCursor(HCURSOR cursor) {
 }
 
 LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = static_cast<Control*>(GetPropA(hwnd, kControlProperty));
+    auto* self = reinterpret_cast<Control*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (!self)
         return DefWindowProcA(hwnd, message, wParam, lParam);
     const WNDPROC original = self->original_;
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
         RemovePropA(hwnd, kControlProperty);
         self->hwnd_ = nullptr;
         return CallWindowProcA(original, hwnd, message, wParam, lParam);
@@ -289,6 +295,18 @@ std::string Control::ReadWindowText() const {
 
 bool Control::WriteWindowText(const std::string& text) {
     return hwnd_ && SetWindowTextA(hwnd_, text.c_str());
+}
+
+RedrawHold::RedrawHold(const Control& control) : window_(control.Handle()) {
+    if (window_)
+        SendMessageA(window_, WM_SETREDRAW, FALSE, 0);
+}
+
+RedrawHold::~RedrawHold() {
+    if (!window_)
+        return;
+    SendMessageA(window_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(window_, nullptr, TRUE);
 }
 
 } // namespace ui

@@ -144,6 +144,19 @@ class Control {
     friend class Form;
 };
 
+// Keeps a control's window from drawing while it lives, then has it drawn
+// once: for a batch of rows or items added in one go.
+class RedrawHold {
+  public:
+    explicit RedrawHold(const Control& control);
+    RedrawHold(const RedrawHold&) = delete;
+    RedrawHold& operator=(const RedrawHold&) = delete;
+    ~RedrawHold();
+
+  private:
+    HWND window_; // borrowed
+};
+
 // A control class with a table of its properties: T gives its type name as
 // T::kTypeName and its rows as T::Properties(); the rows every control has
 // come after them.

@@ -249,6 +249,18 @@ bool ComboBox::AddItem(const std::string& text) {
     return at != CB_ERR && at != CB_ERRSPACE;
 }
 
+void ComboBox::AddItems(const std::vector<std::string>& items) {
+    if (!Handle() || items.empty())
+        return;
+    std::size_t bytes = 0;
+    for (const std::string& item : items)
+        bytes += item.size() + 1;
+    const RedrawHold hold(*this);
+    SendMessageA(Handle(), CB_INITSTORAGE, items.size(), bytes);
+    for (const std::string& item : items)
+        SendMessageA(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+}
+
 bool ComboBox::RemoveItem(int index) {
     return Handle() && SendMessageA(Handle(), CB_DELETESTRING, index, 0) != CB_ERR;
 }

@@ -107,6 +107,9 @@ class ComboBox : public ControlClass<ComboBox> {
     std::string List(int index) const;
     std::vector<std::string> Items() const;
     bool AddItem(const std::string& text);
+    // Appends the items in one go: the list's storage is set aside once and it
+    // is not redrawn for each, so that thousands still load at once.
+    void AddItems(const std::vector<std::string>& items);
     bool RemoveItem(int index);
     void ClearItems();
     int ListIndex() const; // -1 when no item is selected

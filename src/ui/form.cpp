@@ -548,10 +548,15 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_NOTIFY: {
-        const auto* header = reinterpret_cast<NMHDR*>(lParam);
-        if (Control* control = ControlOf(header->hwndFrom))
-            return control->OnNotify(const_cast<NMHDR*>(header));
-        return 0;
+        // Found by its number first, without the window property (under Wine
+        // a call to the server): a list view sends one for each row added.
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        const auto at = static_cast<std::size_t>(header->idFrom - kFirstControlId);
+        Control* control = header->idFrom >= kFirstControlId && at < controls_.size() &&
+                                   controls_[at]->Handle() == header->hwndFrom
+                               ? controls_[at].get()
+                               : ControlOf(header->hwndFrom);
+        return control ? control->OnNotify(header) : 0;
     }
     case WM_CTLCOLORBTN:
     case WM_CTLCOLOREDIT:

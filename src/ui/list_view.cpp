@@ -1,6 +1,9 @@
 #include "ui/list_view.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
+
+#include <climits>
 
 #include "ui/twips.h"
 
@@ -39,26 +42,31 @@ bool ListView::Create(HWND parent, int id) {
     column.mask = LVCF_TEXT | LVCF_WIDTH;
     column.pszText = header.data();
     column.cx = TwipsToPixelsX(1440);
-    return SendMessageA(Handle(), LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column)) == 0;
+    if (SendMessageA(Handle(), LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column)) != 0)
+        return false;
+    DragAcceptFiles(Handle(), TRUE);
+    return true;
 }
 
 int ListView::Count() const {
     return Handle() ? static_cast<int>(SendMessageA(Handle(), LVM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
-int ListView::Add(const std::string& text) {
+// One message for each row, so that a batch of thousands stays quick: the row
+// goes after the last one without asking for the count and takes its tag at once.
+int ListView::Add(const std::string& text, const std::string& tag) {
     if (!Handle())
         return 0;
     std::string copy = text;
     LVITEMA item{};
     item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = Count();
+    item.iItem = INT_MAX; // after the last row
     item.pszText = copy.data();
     item.lParam = nextKey_;
     const LRESULT at = SendMessageA(Handle(), LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
     if (at < 0)
         return 0;
-    tags_[nextKey_++];
+    tags_[nextKey_++] = tag;
     return static_cast<int>(at) + 1;
 }
 
@@ -185,12 +193,19 @@ void ListView::AutoSizeLastColumn() {
                      MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0));
 }
 
-bool ListView::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT&) {
+bool ListView::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
     if ((message == WM_KEYUP || message == WM_SYSKEYUP) && OnKeyUp) {
         const int shift = ((GetKeyState(VK_SHIFT) & 0x8000) ? 1 : 0) |
                           ((GetKeyState(VK_CONTROL) & 0x8000) ? 2 : 0) |
                           ((GetKeyState(VK_MENU) & 0x8000) ? 4 : 0);
         OnKeyUp(static_cast<int>(wParam), shift);
+    }
+    if (message == WM_DROPFILES) {
+        const DroppedFiles drop(reinterpret_cast<HDROP>(wParam));
+        if (OnDropFiles)
+            OnDropFiles(drop.Get());
+        result = 0;
+        return true;
     }
     return false;
 }

@@ -19,8 +19,9 @@ class ListView : public ControlClass<ListView> {
     ListView(Form& form, const ControlRow& row) : ControlClass(form, row) {}
 
     int Count() const;
-    // Appends a row after the last one; its number, or 0 when it failed.
-    int Add(const std::string& text);
+    // Appends a row after the last one, with its tag; its number, or 0 when
+    // it failed.
+    int Add(const std::string& text, const std::string& tag = {});
     std::string Text(int row) const;
     std::string Tag(int row) const;
     bool SetTag(int row, const std::string& tag);
@@ -41,6 +42,9 @@ class ListView : public ControlClass<ListView> {
     // A key released while the list has the focus: key code and the shift
     // state (1 shift, 2 control, 4 alt).
     std::function<void(int key, int shift)> OnKeyUp;
+    // Files and folders dropped from the shell. The drop is borrowed: the list
+    // ends it when the handler returns.
+    std::function<void(HDROP drop)> OnDropFiles;
 
   protected:
     bool Create(HWND parent, int id) override;

@@ -43,15 +43,6 @@ std::optional<std::string> AsText(const PropertyValue& value) {
     return std::nullopt;
 }
 
-std::string LowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
 std::optional<PropertyPath> ParsePropertyPath(std::string_view name) {
     if (name.empty())
         return std::nullopt;

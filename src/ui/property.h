@@ -6,6 +6,8 @@
 #include <string_view>
 #include <variant>
 
+#include "base/ascii.h"
+
 // Properties by name, as the settings code and the commands read and set
 // them. Each class of window object describes its properties in one table of
 // rows {name, getter, setter}; a read or set looks its row up by name.
@@ -21,9 +23,6 @@ std::optional<int> AsInt(const PropertyValue& value);
 std::optional<float> AsFloat(const PropertyValue& value);
 std::optional<bool> AsBool(const PropertyValue& value);
 std::optional<std::string> AsText(const PropertyValue& value);
-
-// The text with its ASCII letters in lower case.
-std::string LowerAscii(std::string_view text);
 
 // A property's name taken apart: letter case ignored, and the number of an
 // item path taken out, so that "ColumnHeaders.Item(3).Width" is the key

@@ -4,13 +4,18 @@
 
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/main_window.h"
+#include "files/open_dialog.h"
+#include "files/path_exists.h"
 #include "jobs/job_script.h"
+#include "settings/ini_file.h"
 #include "test_folder.h"
 #include "ui/twips.h"
+#include "user_actions.h"
 
 namespace {
 
@@ -58,6 +63,7 @@ class MainWindowTest : public testing::Test {
         SendMessageA(window_->Form().Handle(), WM_CLOSE, 0, 0);
         window_.reset();
     }
+    ui::Form& F() { return window_->Form(); }
     ui::Control& C(const char* name) { return *window_->Form().Find(name); }
     void Click(const char* name) { SendMessageA(C(name).Handle(), BM_CLICK, 0, 0); }
 
@@ -188,6 +194,72 @@ TEST_F(MainWindowTest, WalkMeetsTheValueControlsInTheSettingsFileOrder) {
     EXPECT_EQ(f.ControlCount(), 16u);
 }
 
+TEST_F(MainWindowTest, ClosingAndStartingBringBackTheWindowAsLeft) {
+    Open();
+    F().SetLeft(165);
+    F().SetTop(450);
+    F().SetHeight(4050);
+    F().SetWidth(6135);
+    Click("chkTag");
+    C("cmbPreset").Set("Text", std::string("--verify"));
+    const std::string width = ValueText(*C("lvMp3").Get("ColumnHeaders.Item(1).Width"), ".");
+    Close();
+    const std::string settings = folder_ / "Ombrel.ini";
+    EXPECT_EQ(ReadFileBytes(settings), "[Form Data]\r\n"
+                                       "frmMain.Left=165\r\n"
+                                       "frmMain.Top=450\r\n"
+                                       "frmMain.Height=4050\r\n"
+                                       "frmMain.Width=6135\r\n"
+                                       "frmMain.Tag=\r\n"
+                                       "frmMain.WindowState=\r\n"
+                                       "[Control Data]\r\n"
+                                       "frmMain.lvMp3.ColumnHeader.Item(1).Width=" +
+                                           width +
+                                           "\r\n"
+                                           "frmMain.chkTag.Value=1\r\n"
+                                           "frmMain.chkOutput.Value=0\r\n"
+                                           "frmMain.cmbPreset.Value=--verify\r\n"
+                                           "frmMain.txtPath.Value=\r\n");
+    EXPECT_EQ(width, "4845");
+
+    Open();
+    EXPECT_EQ(F().Left(), 165);
+    EXPECT_EQ(F().Top(), 450);
+    EXPECT_EQ(F().Height(), 4050);
+    EXPECT_EQ(F().Width(), 6135);
+    EXPECT_EQ(ValueText(*C("lvMp3").Get("ColumnHeaders.Item(1).Width"), "."), width);
+    EXPECT_EQ(std::get<int>(*C("chkTag").Get("Value")), 1);
+    EXPECT_EQ(window_->OptionText(), "--verify");
+    EXPECT_FALSE(C("txtPath").Enabled());
+    Click("chkOutput");
+    window_->SetOutputText("D:\\Out");
+    F().SetWindowState(2);
+    Close();
+
+    // The output row enables as if the user had ticked the box.
+    Open();
+    EXPECT_EQ(F().WindowState(), 2);
+    EXPECT_TRUE(window_->OutputChecked());
+    EXPECT_TRUE(C("txtPath").Enabled());
+    EXPECT_TRUE(C("Command1").Enabled());
+    EXPECT_EQ(window_->OutputText(), "D:\\Out");
+    F().SetWindowState(0);
+    EXPECT_EQ(F().Left(), 165);
+    EXPECT_EQ(F().Width(), 6135);
+
+    // Minimised: the values are saved, the geometry is left as it was.
+    F().SetWindowState(1);
+    Click("chkTag");
+    Close();
+    EXPECT_EQ(ReadIniValue(kControlSection, "frmMain.chkTag.Value", settings), "0");
+    EXPECT_EQ(ReadIniValue(kFormSection, "frmMain.WindowState", settings), "2");
+
+    WriteIniValue(kControlSection, "frmMain.txtPath.Value",
+                  std::string("<< same as input directory >>"), settings);
+    Open();
+    EXPECT_EQ(window_->OutputText(), "");
+}
+
 TEST_F(MainWindowTest, ResizingPlacesTheControlsAndStopsAtTheSmallestSize) {
     Open();
     Resize(9000, 6000);
@@ -231,22 +303,92 @@ TEST_F(MainWindowTest, PresetsSurviveACloseAndAStart) {
     EXPECT_TRUE(seams_.Warnings.empty());
 }
 
-TEST_F(MainWindowTest, PresetsThatCannotBeReadOrWrittenAreReported) {
+// presets.cfg goes back only when it was read whole at start and the list
+// changed since: a file that could not be read, or held what the list cannot,
+// keeps its bytes through a start and a close, and so does an unchanged list.
+// When presets were added to a list that stood in for an unreadable file, the
+// close says they are not saved. A file of the user's named like a
+// replacement is never touched.
+TEST_F(MainWindowTest, PresetsAreWrittenBackOnlyWhenReadWholeAndChanged) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* What;
+        std::optional<std::string> File; // none: no presets.cfg at start
+        bool Locked;                     // held open with no sharing during the start
+        bool Unreadable;                 // "Cannot read" at start
+        bool Added;                      // "+" before the close
+        std::optional<std::string> After;
+    };
+    std::string large;
+    while (large.size() <= (16u << 20))
+        large += "--preset 2 --some long option string\r\n";
+    const std::string binary = std::string(20000, '\x01') + '\0' + std::string(100, '\x02');
+    const std::vector<Case> cases = {
+        {"unchanged, with lone line feeds and blank lines", "--a\n\n--b", false, false, false,
+         "--a\n\n--b"},
+        {"changed", "--a\n--b", false, false, true, "--a\r\n--b\r\n--new\r\n"},
+        {"no file and no change", std::nullopt, false, false, false, std::nullopt},
+        {"held open by another program", "--a\r\n", true, true, true, "--a\r\n"},
+        {"held open, nothing added", "--a\r\n", true, true, false, "--a\r\n"},
+        {"larger than 16 MB", large, false, true, true, large},
+        {"a NUL in a line", "--a\r\n--b\0c\r\n"s, false, true, true, "--a\r\n--b\0c\r\n"s},
+        {"UTF-16", "\xff\xfe-\0a\0\r\0\n\0"s, false, true, true, "\xff\xfe-\0a\0\r\0\n\0"s},
+        {"binary data", binary, false, true, true, binary},
+    };
+    const std::string path = folder_ / "presets.cfg";
+    const std::string lookalike = folder_ / "presets.cfg.new";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        DeleteFileA(path.c_str());
+        if (c.File)
+            WriteFileBytes(path, *c.File);
+        WriteFileBytes(lookalike, "the user's own file");
+        seams_.Warnings.clear();
+        HANDLE locked = c.Locked ? CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr,
+                                               OPEN_EXISTING, 0, nullptr)
+                                 : INVALID_HANDLE_VALUE;
+        Open();
+        if (locked != INVALID_HANDLE_VALUE)
+            CloseHandle(locked);
+        if (c.Unreadable) {
+            ASSERT_EQ(seams_.Warnings.size(), 1u);
+            EXPECT_EQ(seams_.Warnings[0].rfind("Cannot read " + path + ":\r\n", 0), 0u);
+            EXPECT_EQ(std::get<int>(*C("cmbPreset").Get("ListCount")), 0);
+        } else {
+            EXPECT_TRUE(seams_.Warnings.empty());
+        }
+        if (c.Added) {
+            C("cmbPreset").Set("Text", std::string("--new"));
+            Click("cmd_AddPreset");
+        }
+        Close();
+        const bool notSaved = c.Unreadable && c.Added;
+        ASSERT_EQ(seams_.Warnings.size(), (c.Unreadable ? 1u : 0u) + (notSaved ? 1u : 0u));
+        if (notSaved)
+            EXPECT_EQ(seams_.Warnings[1], "Cannot write " + path +
+                                              ":\r\nIt could not be read at start and is kept as "
+                                              "it was; the presets added since are not saved.");
+        EXPECT_EQ(PathExists(path), c.After.has_value());
+        if (c.After) {
+            EXPECT_TRUE(ReadFileBytes(path) == *c.After) << ReadFileBytes(path).size() << " bytes";
+        }
+        EXPECT_EQ(ReadFileBytes(lookalike), "the user's own file");
+        EXPECT_FALSE(PathExists(folder_ / "*.tmp"));
+    }
+}
+
+TEST_F(MainWindowTest, PresetsThatCannotBeWrittenAreReported) {
     const std::string path = folder_ / "presets.cfg";
     WriteFileBytes(path, "--a\r\n");
-    HANDLE locked = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     Open();
-    CloseHandle(locked);
-    ASSERT_EQ(seams_.Warnings.size(), 1u);
-    EXPECT_EQ(seams_.Warnings[0].rfind("Cannot read " + path + ":\r\n", 0), 0u);
-    EXPECT_EQ(std::get<int>(*C("cmbPreset").Get("ListCount")), 0);
-
+    C("cmbPreset").Set("Text", std::string("--b"));
+    Click("cmd_AddPreset");
     // A folder in the file's place cannot be replaced.
     DeleteFileA(path.c_str());
     CreateDirectoryA(path.c_str(), nullptr);
     Close();
-    ASSERT_EQ(seams_.Warnings.size(), 2u);
-    EXPECT_EQ(seams_.Warnings[1].rfind("Cannot write " + path + ":\r\n", 0), 0u);
+    ASSERT_EQ(seams_.Warnings.size(), 1u);
+    EXPECT_EQ(seams_.Warnings[0].rfind("Cannot write " + path + ":\r\n", 0), 0u);
 }
 
 TEST_F(MainWindowTest, GoWritesTheJobOfTheWindowAndStartsIt) {
@@ -303,6 +445,41 @@ TEST_F(MainWindowTest, GoRefusesAnEmptyListAnUnknownExtensionAndARunningJob) {
     EXPECT_EQ(std::get<int>(*list.Get("ListItems.Count")), 2);
 }
 
+// The road of one job from its start: files picked in the real dialog and
+// dropped on the list, then Go. The dialog leaves the process in the folder it
+// showed last; the script still goes to the program folder.
+TEST_F(MainWindowTest, GoRunsTheFilesAddedWithTheDialogAndADropInOrder) {
+    MainWindow& w = Open();
+    const TestFolder music("music");
+    ASSERT_TRUE(CreateDirectoryA((music / "album").c_str(), nullptr));
+    for (const char* name : {"a.wav", "b c.ofr", "album\\track.wav"})
+        WriteFileBytes(music / name, "x");
+    const HWND main = w.Form().Handle();
+    WithUser([&] { Click("cmdAdd"); },
+             [&] {
+                 const HWND dialog = WaitForDialog(main);
+                 if (!dialog || !GoToFolder(dialog, music.Path()))
+                     return;
+                 PutText(FileNameBox(dialog), "\"b c.ofr\" \"a.wav\"");
+                 PressKey(FileNameBox(dialog), VK_RETURN);
+                 WaitUntilGone(dialog);
+             });
+    DropPaths(C("lvMp3").Handle(), {music / "album", music / "a.wav"});
+    Click("cmdGo");
+    SetCurrentDirectoryA(TestProgramFolder().c_str());
+
+    JobRequest request;
+    request.Files = {{"b c.ofr", music.Path() + "\\"},
+                     {"a.wav", music.Path() + "\\"},
+                     {"track.wav", music / "album\\"},
+                     {"a.wav", music.Path() + "\\"}};
+    request.ProgramFolder = folder_.Path();
+    EXPECT_EQ(ReadFileBytes(folder_ / "go.bat"), BuildJobScript(request).Script + "\r\n");
+    EXPECT_EQ(seams_.Started, std::vector<std::string>{folder_ / "go.bat"});
+    EXPECT_EQ(GetFileAttributesA((music / "go.bat").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(seams_.Warnings.empty());
+}
+
 // The one real start: go.bat runs in the interpreter and calls the codec,
 // here a stand-in that records its arguments.
 TEST_F(MainWindowTest, GoStartsTheRealScript) {
@@ -323,6 +500,50 @@ TEST_F(MainWindowTest, GoStartsTheRealScript) {
     EXPECT_EQ(ReadFileBytes(log), "ofr.exe\x1f--mode\x1f"
                                   "fast\x1f" +
                                       folder_.Path() + "\\song.wav\n");
+    EXPECT_TRUE(seams_.Warnings.empty());
+}
+
+// Add Files and "..." take the answers of their dialogs from the services:
+// what a dialog answers reaches the list and the output folder, a cancel
+// changes nothing.
+TEST_F(MainWindowTest, AddFilesAndBrowseTakeTheDialogsAnswersFromTheServices) {
+    std::vector<OpenFileResult> picks = {
+        {{"b c.ofr", "a.wav"}, "D:\\music", false}, // several files
+        {{"one.wav"}, "E:\\", false},               // one file
+        {},                                         // cancelled
+    };
+    std::vector<std::string> folders = {"F:\\out\\", ""};
+    std::vector<std::string> asked;
+    AppServices services = seams_.Services();
+    services.OpenFiles = [&](const std::string& filter, bool centerOverOwner) {
+        asked.push_back(centerOverOwner ? "over the owner" : "on the screen");
+        EXPECT_EQ(filter, kAddFilesFilter);
+        const OpenFileResult pick = picks.front();
+        picks.erase(picks.begin());
+        return pick;
+    };
+    services.BrowseFolder = [&](const std::string& title) {
+        asked.push_back(title);
+        const std::string folder = folders.front();
+        folders.erase(folders.begin());
+        return folder;
+    };
+    window_ = std::make_unique<MainWindow>(folder_.Path(), services);
+    window_->Show();
+    Click("chkOutput");
+    for (int i = 0; i < 3; ++i)
+        Click("cmdAdd");
+    std::vector<std::string> paths;
+    for (const FileEntry& row : window_->FileRows())
+        paths.push_back(row.Folder + row.Name);
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"D:\\music\\b c.ofr", "D:\\music\\a.wav", "E:\\one.wav"}));
+    for (int i = 0; i < 2; ++i)
+        Click("Command1");
+    EXPECT_EQ(window_->OutputText(), "F:\\out\\");
+    EXPECT_EQ(asked, (std::vector<std::string>{"on the screen", "on the screen", "on the screen",
+                                               "Select an output directory",
+                                               "Select an output directory"}));
     EXPECT_TRUE(seams_.Warnings.empty());
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/preset_file.h"
 #include "settings/preset_store.h"
 #include "test_folder.h"
 #include "ui/form.h"
@@ -68,7 +69,8 @@ TEST_F(PresetStoreTest, LoadsTheFileCasesAndSavesThemBackByteForByte) {
          true,
          {"  --a ", "--b"},
          "  --a \r\n--b\r\n"},
-        {"line feeds alone", "--a\n--b\n", true, {"--a\n--b\n"}, "--a\n--b\n\r\n"},
+        {"line feeds alone", "--a\n--b\n", true, {"--a", "--b"}, "--a\r\n--b\r\n"},
+        {"carriage returns alone", "--a\r\r--b", true, {"--a", "--b"}, "--a\r\n--b\r\n"},
         {"only CR LF", "\r\n", true, {}, ""},
         {"0 bytes", "", false, {}, ""},
     };
@@ -82,6 +84,25 @@ TEST_F(PresetStoreTest, LoadsTheFileCasesAndSavesThemBackByteForByte) {
         EXPECT_EQ(Items(), c.Items);
         EXPECT_TRUE(SaveListToFile(path_, *combo_, "", true));
         EXPECT_EQ(ReadFileBytes(path_), c.Saved);
+    }
+}
+
+// A file whose bytes the items cannot hold is refused with the reason, as one
+// that cannot be read: the list stays as it was.
+TEST_F(PresetStoreTest, FilesTheListCannotHoldAreRefused) {
+    using namespace std::string_literals;
+    const std::vector<std::string> files = {
+        "--a\r\n--b\0--c\r\n"s,
+        "\xff\xfe-\0-\0a\0\r\0\n\0"s,
+        std::string(20000, '\x01') + '\0' + std::string(100, '\x02'),
+    };
+    for (const std::string& file : files) {
+        SetItems({"--kept"});
+        WriteFileBytes(path_, file);
+        std::string failure;
+        EXPECT_FALSE(LoadListFromFile(path_, *combo_, &failure));
+        EXPECT_EQ(failure, *PresetFileRefusal(file));
+        EXPECT_EQ(Items(), std::vector<std::string>{"--kept"});
     }
 }
 

@@ -11,6 +11,7 @@
 #include "app/window_rules.h"
 #include "jobs/job_script.h"
 #include "modal_step.h"
+#include "settings/ini_file.h"
 #include "test_folder.h"
 #include "ui/twips.h"
 
@@ -302,6 +303,73 @@ TEST_F(TagWindowTest, TagConfShowsTheWindowModallyAndCancelDiscards) {
     TagConf([&] { PostMessageA(TagForm().Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); });
     EXPECT_FALSE(Tags().Exists());
     EXPECT_TRUE(IsWindowEnabled(main_->Form().Handle()));
+}
+
+TEST_F(TagWindowTest, OkSavesTheWindowCancelDoesNotAndNothingStoredMeansAuto) {
+    const std::string settings = folder_ / "Ombrel.ini";
+    auto value = [&](const char* name) { return *C(name).Get("Value"); };
+    ShowTags();
+    SetText("cmbGenre", "Acid Jazz");
+    SetText("txtArtist", "Some Artist");
+    std::string geometry;
+    for (const char* side : {"Left", "Top", "Height", "Width"})
+        geometry +=
+            std::string("frmTag.") + side + "=" + ValueText(*TagForm().Get(side), ".") + "\r\n";
+    Click("cmdOK");
+    ASSERT_FALSE(Tags().Exists());
+    const std::string saved = ReadFileBytes(settings);
+    EXPECT_EQ(saved, "[Form Data]\r\n" + geometry +
+                         "frmTag.Tag=\r\n"
+                         "frmTag.WindowState=\r\n"
+                         "[Control Data]\r\n"
+                         "frmTag.txtOpts.Value=\r\n"
+                         "frmTag.chkOpts.Value=0\r\n"
+                         "frmTag.txtScheme.Value=\r\n"
+                         "frmTag.optCustom.Value=False\r\n"
+                         "frmTag.optAuto.Value=True\r\n"
+                         "frmTag.cmbGenre.Value=Acid Jazz\r\n"
+                         "frmTag.txtComment.Value=\r\n"
+                         "frmTag.txtYear.Value=\r\n"
+                         "frmTag.txtAlbum.Value=\r\n"
+                         "frmTag.txtArtist.Value=Some Artist\r\n");
+
+    // Cancel keeps the file; the next load shows the values of the last OK.
+    ShowTags();
+    EXPECT_EQ(Text("txtArtist"), "Some Artist");
+    SetText("txtArtist", "Other");
+    Click("chkOpts");
+    Click("cmdCancel");
+    EXPECT_EQ(ReadFileBytes(settings), saved);
+    EXPECT_EQ(main_->ReadTagSettings().Artist, "Some Artist");
+    main_->Tags().Unload();
+
+    // Restored switches enable their boxes as the user's clicks would.
+    ShowTags();
+    Click("optCustom");
+    SetText("txtScheme", "A - T");
+    Click("chkOpts");
+    SetText("txtOpts", "--x");
+    Click("cmdOK");
+    ShowTags();
+    EXPECT_EQ(value("optCustom"), ui::PropertyValue(true));
+    EXPECT_EQ(value("optAuto"), ui::PropertyValue(false));
+    EXPECT_TRUE(C("txtScheme").Enabled());
+    EXPECT_EQ(value("chkOpts"), ui::PropertyValue(1));
+    EXPECT_TRUE(C("txtOpts").Enabled());
+    EXPECT_EQ(Text("txtOpts"), "--x");
+    Click("cmdCancel");
+
+    // Neither option button stored as "True": the automatic scheme.
+    WriteIniValue(kControlSection, "frmTag.optCustom.Value", std::string("true"), settings);
+    ShowTags();
+    EXPECT_EQ(value("optAuto"), ui::PropertyValue(true));
+    EXPECT_FALSE(C("txtScheme").Enabled());
+    Click("cmdCancel");
+    DeleteFileA(settings.c_str());
+    ShowTags();
+    EXPECT_EQ(value("optAuto"), ui::PropertyValue(true));
+    EXPECT_EQ(value("optCustom"), ui::PropertyValue(false));
+    EXPECT_EQ(Text("txtArtist"), "");
 }
 
 TEST_F(TagWindowTest, OnlyTheWidthCanChangeDownToTheSmallest) {

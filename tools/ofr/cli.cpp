@@ -409,19 +409,30 @@ class Job {
         return nullptr;
     }
 
+    // What produce() writes into the temporary file, and the summary to show
+    // once the target is in place: on standard output after success, on
+    // standard error after a repair with losses.
+    using Producer = std::function<int(FileWriter&, const std::string& temp, std::string* summary)>;
+
     // Writes the target through a temporary file. produce() writes into it;
-    // a failure removes it and leaves the target as it was.
-    int WriteTarget(const std::function<int(FileWriter&, const std::string&)>& produce) {
+    // a failure removes it and leaves the target as it was. The summary is
+    // shown only once the target is complete, closed and in its place.
+    int WriteTarget(const Producer& produce) {
         const std::string target = Target();
-        if (SameFileName(target, source_))
+        // However the two names are spelt, the source must not be replaced.
+        if (SameFileName(target, source_) || SameFile(target, source_))
             return Fail(Quoted(target) + " is the source itself; name another output");
-        if (FileExists(target) && !o_.Overwrite)
+        const bool exists = FileExists(target);
+        if (exists && !o_.Overwrite)
             return Fail(Quoted(target) + " already exists (add --overwrite to replace it)");
+        if (exists && IsReadOnly(target))
+            return Fail(Quoted(target) + " is read-only; it is left as it is");
         std::string temp;
         auto out = CreateTemporary(target, &temp);
         if (!out)
             return kExitError;
-        int status = produce(*out, temp);
+        std::string summary;
+        int status = produce(*out, temp, &summary);
         if (status != kExitError && !out->Close()) {
             Error(Quoted(target) + " cannot be written (is the disk full?)");
             status = kExitError;
@@ -435,12 +446,16 @@ class Job {
         if (status == kExitError)
             RemoveFile(temp);
         SetFileToRemoveOnBreak("");
+        if (status == kExitOk)
+            Say(summary);
+        else if (status == kExitRepairedWithLoss)
+            Print(Stream::Err, summary + "\n");
         return status;
     }
 
     int Convert() {
         const std::string target = Target();
-        return WriteTarget([&](FileWriter& out, const std::string& temp) {
+        return WriteTarget([&](FileWriter& out, const std::string& temp, std::string* summary) {
             ProgressLine progress(!o_.Silent, audioSeconds_);
             const auto start = Clock::now();
             if (kind_ == Kind::Wav) {
@@ -466,9 +481,10 @@ class Job {
                     verified = ", verified";
                 }
                 progress.Clear();
-                Say(source_ + " -> " + target + ": " + Megabytes(stats.WavSize) + " -> " +
-                    Megabytes(stats.StreamSize) + " (" + Percent(stats.StreamSize, stats.WavSize) +
-                    "), " + SpeedText(seconds) + verified);
+                *summary = source_ + " -> " + target + ": " + Megabytes(stats.WavSize) + " -> " +
+                           Megabytes(stats.StreamSize) + " (" +
+                           Percent(stats.StreamSize, stats.WavSize) + "), " + SpeedText(seconds) +
+                           verified;
                 return int(kExitOk);
             }
             ofr::StreamInfo info;
@@ -478,9 +494,9 @@ class Job {
                            ? Fail(Quoted(target) + " cannot be written (is the disk full?)")
                            : Fail(r);
             progress.Clear();
-            Say(source_ + " -> " + target + ": " + Megabytes(info.StreamSize) + " -> " +
-                Megabytes(info.WavSize) + " (" + Percent(info.StreamSize, info.WavSize) + "), " +
-                SpeedText(Seconds(start)) + ", checksum matches");
+            *summary = source_ + " -> " + target + ": " + Megabytes(info.StreamSize) + " -> " +
+                       Megabytes(info.WavSize) + " (" + Percent(info.StreamSize, info.WavSize) +
+                       "), " + SpeedText(Seconds(start)) + ", checksum matches";
             return int(kExitOk);
         });
     }
@@ -497,7 +513,7 @@ class Job {
         if (kind_ == Kind::Wav)
             return Fail(Quoted(source_) + " is a WAV file; only .ofr files can be repaired");
         const std::string target = Target();
-        return WriteTarget([&](FileWriter& out, const std::string&) {
+        return WriteTarget([&](FileWriter& out, const std::string&, std::string* summary) {
             ProgressLine progress(!o_.Silent, audioSeconds_);
             ofr::RepairReport report;
             const ofr::Result r = ofr::Repair(*in_, out, &report, progress.Fn());
@@ -508,15 +524,14 @@ class Job {
             ofr::StreamInfo info;
             ofr::ReadStreamInfo(*in_, &info);
             if (report.Exact) {
-                Say(source_ + " -> " + target + ": no damage found, the output is exact");
+                *summary = source_ + " -> " + target + ": no damage found, the output is exact";
                 return int(kExitOk);
             }
-            std::string text = source_ + " -> " + target + ": the output is not exact";
+            *summary = source_ + " -> " + target + ": the output is not exact";
             if (!report.Silenced.empty())
-                text += "; silence replaces" + Ranges(report.Silenced, info.Format.SampleRate);
+                *summary += "; silence replaces" + Ranges(report.Silenced, info.Format.SampleRate);
             if (report.TrailerLost)
-                text += "\n  the WAV chunks after the audio were lost";
-            Print(Stream::Err, text + "\n");
+                *summary += "\n  the WAV chunks after the audio were lost";
             return int(kExitRepairedWithLoss);
         });
     }
@@ -544,6 +559,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
         Print(Stream::Out, std::string("ofr ") + kVersion + "\n");
         return kExitOk;
     }
+    HandleBreaks();
     int status = kExitOk;
     for (const std::string& source : o->Sources)
         status = std::max(status, Job(*o, source).Run());

@@ -26,10 +26,13 @@ constexpr size_t kWriteBuffer = 1 << 20;
 std::string breakFile;
 
 #ifdef _WIN32
+// The handler ends the program itself: left to the system's default, Wine
+// ends it with status 0, which a job script takes for success.
 BOOL WINAPI OnBreak(DWORD) {
     if (!breakFile.empty())
         tool::DeleteFileUtf8(breakFile);
-    return FALSE;
+    ExitProcess(1);
+    return TRUE;
 }
 #else
 void OnBreak(int sig) {
@@ -158,12 +161,33 @@ bool SameFileName(const std::string& a, const std::string& b) {
     return tool::SameFileNameUtf8(a, b);
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+    const auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
+        HANDLE h =
+            tool::CreateFileUtf8(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        const bool ok = GetFileInformationByHandle(h, info) != 0;
+        CloseHandle(h);
+        return ok;
+    };
+    BY_HANDLE_FILE_INFORMATION x, y;
+    return identity(a, &x) && identity(b, &y) && x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+           x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
+}
+
+bool IsReadOnly(const std::string& path) {
+    const DWORD attributes = tool::GetFileAttributesUtf8(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+           !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void HandleBreaks() {
+    SetConsoleCtrlHandler(OnBreak, TRUE);
+}
+
 void SetFileToRemoveOnBreak(const std::string& path) {
-    static bool installed = false;
-    if (!installed) {
-        SetConsoleCtrlHandler(OnBreak, TRUE);
-        installed = true;
-    }
     breakFile = path;
 }
 
@@ -289,13 +313,27 @@ bool SameFileName(const std::string& a, const std::string& b) {
     return a == b;
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat x, y;
+    return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
+           x.st_ino == y.st_ino;
+}
+
+bool IsReadOnly(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+           !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
+}
+
+void HandleBreaks() {
+    std::signal(SIGINT, OnBreak);
+    std::signal(SIGTERM, OnBreak);
+    std::signal(SIGHUP, OnBreak);
+    // Over a file size limit a write then fails, and the usual clean-up runs.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 void SetFileToRemoveOnBreak(const std::string& path) {
-    static bool installed = false;
-    if (!installed) {
-        std::signal(SIGINT, OnBreak);
-        std::signal(SIGTERM, OnBreak);
-        installed = true;
-    }
     breakFile = path;
 }
 

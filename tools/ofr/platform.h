@@ -51,10 +51,20 @@ bool MoveIntoPlace(const std::string& from, const std::string& to, bool replace,
                    std::string* error);
 // True when both names are the same file name (ignoring case on Windows).
 bool SameFileName(const std::string& a, const std::string& b);
+// True when both names lead to one existing file, however they are spelt:
+// the same device and inode, or on Windows the same volume and file index.
+bool SameFile(const std::string& a, const std::string& b);
+// True for an existing file with the read-only attribute (natively: without
+// any write permission), which is refused for every user, root included.
+bool IsReadOnly(const std::string& path);
 // The system's reason for the last failed call.
 std::string LastErrorText();
 
-// The file to remove if the program is stopped with Ctrl+C; empty for none.
+// From now on, Ctrl+C or Ctrl+Break (natively also SIGINT, SIGTERM and
+// SIGHUP) removes the file set below and ends the program with a failing
+// status; natively a file size limit makes writes fail instead of ending it.
+void HandleBreaks();
+// The file to remove if the program is stopped; empty for none.
 void SetFileToRemoveOnBreak(const std::string& path);
 
 enum class Stream { Out, Err };

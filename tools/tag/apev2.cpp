@@ -120,7 +120,7 @@ bool MemorySource::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) 
 }
 
 Tag ParseItems(std::string_view body, std::uint32_t count, std::uint32_t version,
-               std::size_t* dropped) {
+               std::size_t* dropped, std::size_t* walked) {
     Tag tag;
     std::size_t skipped = 0;
     std::size_t pos = 0;
@@ -159,13 +159,80 @@ Tag ParseItems(std::string_view body, std::uint32_t count, std::uint32_t version
     }
     if (dropped)
         *dropped = skipped;
+    if (walked)
+        *walked = pos;
     return tag;
 }
 
+namespace {
+
+// What a footer says about the bytes before it.
+enum class Claim {
+    Impossible, // a size no tag can have: the footer alone is the tag
+    Unproven,   // a size that reaches bytes not shown to be a tag
+    Proven,     // a header at the claimed start, or items that end at the footer
+};
+
+struct FoundTag {
+    Claim Kind = Claim::Impossible;
+    std::uint64_t Start = 0; // the first byte of the tag
+    Tag Items;
+    std::size_t Dropped = 0;
+};
+
+// The tag whose footer is at footerAt. A claimed start is trusted only when
+// the bytes show it: the flagged header stands there, or the walk through
+// the items ends exactly at the footer. nullopt when the file cannot be read.
+std::optional<FoundTag> TagEndingAt(const ByteSource& file, std::uint64_t footerAt,
+                                    const Footer& footer) {
+    FoundTag found;
+    found.Start = footerAt;
+    if (footer.Size < kHeaderSize || footer.Size > kMaxTagSize ||
+        footer.Size - kHeaderSize > footerAt)
+        return found;
+    const std::uint64_t bodyAt = footerAt - (footer.Size - kHeaderSize);
+    bool header = false;
+    if ((footer.Flags & kHasHeader) && bodyAt >= kHeaderSize) {
+        char bytes[8];
+        if (!file.ReadAt(bodyAt - kHeaderSize, bytes, sizeof bytes))
+            return std::nullopt;
+        header = HasPreamble(std::string_view(bytes, sizeof bytes), 0);
+    }
+    std::string body(footer.Size - kHeaderSize, '\0');
+    if (!body.empty() && !file.ReadAt(bodyAt, body.data(), body.size()))
+        return std::nullopt;
+    std::size_t walked = 0;
+    Tag items = ParseItems(body, footer.Count, footer.Version, &found.Dropped, &walked);
+    if (!header && walked != body.size()) {
+        found.Kind = Claim::Unproven;
+        found.Dropped = 0;
+        return found;
+    }
+    found.Kind = Claim::Proven;
+    found.Start = header ? bodyAt - kHeaderSize : bodyAt;
+    found.Items = std::move(items);
+    return found;
+}
+
+// The footer that ends at the offset, if one is there.
+std::optional<Footer> FooterEndingAt(const ByteSource& file, std::uint64_t end, bool* failed) {
+    if (end < kHeaderSize)
+        return std::nullopt;
+    std::string bytes(kHeaderSize, '\0');
+    if (!file.ReadAt(end - kHeaderSize, bytes.data(), bytes.size())) {
+        *failed = true;
+        return std::nullopt;
+    }
+    return FooterAt(bytes, 0);
+}
+
+} // namespace
+
 // A file's last bytes are read in this order, as other readers do: an APE
 // footer at the very end (a "TAG" 128 bytes before the end is then part of
-// its items, not an ID3v1 tag); an APE footer just before an ID3v1 tag; an
-// ID3v1 tag alone.
+// its items, not an ID3v1 tag, unless the footer's size is not shown true:
+// then those last 32 bytes are the end of an ID3v1 tag that happens to read
+// "APETAGEX"); an APE footer just before an ID3v1 tag; an ID3v1 tag alone.
 std::optional<Layout> ReadLayout(const ByteSource& file) {
     Layout layout;
     const std::uint64_t size = file.Size();
@@ -180,45 +247,63 @@ std::optional<Layout> ReadLayout(const ByteSource& file) {
     if (tailSize > 0 && !file.ReadAt(size - tailSize, tail.data(), tailSize))
         return std::nullopt;
     const auto fromEnd = [&](std::size_t n) { return tailSize - n; };
+    const bool id3v1 = tailSize >= kId3v1Size && tail.compare(fromEnd(kId3v1Size), 3, "TAG") == 0;
 
     std::optional<Footer> footer;
     std::uint64_t footerAt = 0;
+    std::optional<FoundTag> found;
     if (tailSize >= kHeaderSize && (footer = FooterAt(tail, fromEnd(kHeaderSize)))) {
         footerAt = size - kHeaderSize;
-    } else if (tailSize >= kId3v1Size && tail.compare(fromEnd(kId3v1Size), 3, "TAG") == 0) {
+        found = TagEndingAt(file, footerAt, *footer);
+        if (!found)
+            return std::nullopt;
+        if (found->Kind != Claim::Proven && id3v1)
+            footer.reset();
+    }
+    if (!footer && id3v1) {
         layout.HasId3v1 = true;
         layout.AudioEnd = size - kId3v1Size;
         if (tailSize < kId3v1Size + kHeaderSize ||
             !(footer = FooterAt(tail, fromEnd(kId3v1Size + kHeaderSize))))
             return layout;
         footerAt = size - kId3v1Size - kHeaderSize;
-    } else {
-        return layout;
+        found = TagEndingAt(file, footerAt, *footer);
+        if (!found)
+            return std::nullopt;
     }
+    if (!footer)
+        return layout;
 
     layout.HasApe = true;
     layout.ApeVersion = footer->Version;
-    layout.AudioEnd = footerAt;
-    // The size counts the items and the footer. One that cannot be true
-    // leaves the footer alone as the tag: what lies before it is not ours.
-    if (footer->Size < kHeaderSize || footer->Size > kMaxTagSize ||
-        footer->Size - kHeaderSize > footerAt)
+    layout.AudioEnd = found->Start;
+    if (found->Kind == Claim::Unproven) {
+        layout.SizeUnproven = true;
+        layout.ClaimedSize = footer->Size;
         return layout;
-    const std::uint64_t bodyAt = footerAt - (footer->Size - kHeaderSize);
-    layout.AudioEnd = bodyAt;
-    if ((footer->Flags & kHasHeader) && bodyAt >= kHeaderSize) {
-        char header[8];
-        if (!file.ReadAt(bodyAt - kHeaderSize, header, sizeof header))
-            return std::nullopt;
-        if (HasPreamble(std::string_view(header, sizeof header), 0))
-            layout.AudioEnd = bodyAt - kHeaderSize;
     }
+    layout.Items = std::move(found->Items);
+    layout.Dropped = found->Dropped;
+    if (found->Kind == Claim::Impossible)
+        return layout;
 
-    std::string body(footer->Size - kHeaderSize, '\0');
-    if (!body.empty() && !file.ReadAt(bodyAt, body.data(), body.size()))
-        return std::nullopt;
-    layout.Items = ParseItems(body, footer->Count, footer->Version, &layout.Dropped);
-    return layout;
+    // Whole tags stacked before this one (left by taggers that append), as
+    // far back as one tag could reach.
+    const std::uint64_t lastStart = layout.AudioEnd;
+    for (;;) {
+        bool failed = false;
+        const auto inner = FooterEndingAt(file, layout.AudioEnd, &failed);
+        if (failed)
+            return std::nullopt;
+        if (!inner)
+            return layout;
+        const auto stacked = TagEndingAt(file, layout.AudioEnd - kHeaderSize, *inner);
+        if (!stacked)
+            return std::nullopt;
+        if (stacked->Kind != Claim::Proven || lastStart - stacked->Start > kMaxTagSize)
+            return layout;
+        layout.AudioEnd = stacked->Start;
+    }
 }
 
 } // namespace ape

@@ -65,6 +65,11 @@ struct Layout {
     bool HasId3v1 = false;
     Tag Items;               // the sound items of the old tag
     std::size_t Dropped = 0; // items of the old tag that were damaged or invalid
+    // The footer's size reaches back to bytes that are not shown to be a tag:
+    // no header stands at the start it claims, and its items do not end at
+    // the footer. Those bytes may be audio, so nothing may be written.
+    bool SizeUnproven = false;
+    std::uint32_t ClaimedSize = 0; // the size the footer claims then
 };
 
 // Random access to a file or a buffer.
@@ -88,13 +93,16 @@ class MemorySource : public ByteSource {
 
 // Finds the tags at the end of the file and reads the APE items. Fails only
 // when the source cannot be read; a damaged tag gives what could be read of it.
+// Complete APE tags stacked right before the last one count as part of it, so
+// that they go when it is replaced; the items are the last tag's.
 std::optional<Layout> ReadLayout(const ByteSource& file);
 
 // The items of a tag body: at most count items, stopping at the first item
 // that does not fit. Invalid keys, damaged text, repeated keys and reserved
 // types are left out and counted in dropped. Version 1000 text that is not
-// UTF-8 is read as Latin-1.
+// UTF-8 is read as Latin-1. walked (when given) receives where the walk
+// through the items stopped.
 Tag ParseItems(std::string_view body, std::uint32_t count, std::uint32_t version,
-               std::size_t* dropped);
+               std::size_t* dropped, std::size_t* walked = nullptr);
 
 } // namespace ape

@@ -10,6 +10,8 @@
 // access, and the console. File names and console texts are UTF-8; on
 // Windows, files are opened by their wide names.
 
+inline constexpr const char* kReadOnlyReason = "the file is read-only";
+
 class TagFile : public ape::ByteSource {
   public:
     ~TagFile() override;
@@ -17,7 +19,8 @@ class TagFile : public ape::ByteSource {
     TagFile& operator=(const TagFile&) = delete;
 
     // Opens an existing file, for reading and writing when writable (no one
-    // else may write meanwhile). nullptr and the system's reason on failure.
+    // else may write meanwhile). nullptr and the system's reason on failure;
+    // a read-only file is not opened for writing (kReadOnlyReason).
     static std::unique_ptr<TagFile> Open(const std::string& name, bool writable,
                                          std::string* reason);
 

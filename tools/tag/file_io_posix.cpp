@@ -26,6 +26,15 @@ TagFile::~TagFile() {
 
 std::unique_ptr<TagFile> TagFile::Open(const std::string& name, bool writable,
                                        std::string* reason) {
+    // A file without write permission is refused as Windows refuses a
+    // read-only file: the same answer for every user, root included.
+    struct stat before {};
+    if (writable && stat(name.c_str(), &before) == 0 && S_ISREG(before.st_mode) &&
+        !(before.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) {
+        if (reason)
+            *reason = kReadOnlyReason;
+        return nullptr;
+    }
     auto handle = std::make_unique<Handle>();
     handle->fd = open(name.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     struct stat st {};

@@ -52,6 +52,17 @@ TagFile::~TagFile() {
 
 std::unique_ptr<TagFile> TagFile::Open(const std::string& name, bool writable,
                                        std::string* reason) {
+    // The read-only attribute is looked at first: Wine lets root write into
+    // such a file, and the answer must not depend on who runs the tool.
+    if (writable) {
+        const DWORD attributes = tool::GetFileAttributesUtf8(name);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+            !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            if (reason)
+                *reason = kReadOnlyReason;
+            return nullptr;
+        }
+    }
     const DWORD access = writable ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
     const DWORD share = writable ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
     HANDLE h = tool::CreateFileUtf8(name, access, share, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);

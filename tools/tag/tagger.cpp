@@ -137,6 +137,10 @@ bool TagOne(const TagRequest& r, const std::string& target) {
     const auto layout = ape::ReadLayout(*file);
     if (!layout)
         return Fail(target, "cannot read: " + file->LastError());
+    if (layout->SizeUnproven)
+        return Fail(target, "the APE tag is damaged: its footer claims " +
+                                std::to_string(layout->ClaimedSize) +
+                                " bytes that hold no tag; the file is left as it is");
     if (!writes) {
         ListTag(target, layout->Items);
         return true;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 ByteTable AnsiToOemTable() {
     ByteTable table;
@@ -28,16 +29,33 @@ ByteTable AnsiToOemTable() {
     return table;
 }
 
+namespace {
+
+bool Refuse(std::string* reason, const std::string& why) {
+    if (reason)
+        *reason = why;
+    return false;
+}
+
+} // namespace
+
 bool ConvertFileInPlace(const std::filesystem::path& path, const ByteTable& table,
                         std::string* reason) {
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    if (!file) {
-        if (reason)
-            *reason = std::strerror(errno);
-        return false;
+    // Without write permission a file is read-only for root too, as on Windows.
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (!(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
+            return Refuse(reason, kReadOnlyReason);
+        if (static_cast<std::uint64_t>(st.st_size) > kLargestFile)
+            return Refuse(reason, kTooLargeReason);
     }
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    if (!file)
+        return Refuse(reason, std::strerror(errno));
     const std::string before((std::istreambuf_iterator<char>(file)),
                              std::istreambuf_iterator<char>());
+    if (const std::string why = NotTextReason(before); !why.empty())
+        return Refuse(reason, why);
     std::string after = before;
     ConvertBytes(after, table);
     if (after == before)

@@ -25,6 +25,20 @@ bool Fail(std::string* reason) {
     return false;
 }
 
+bool Refuse(std::string* reason, const std::string& why) {
+    if (reason)
+        *reason = why;
+    return false;
+}
+
+// Looked at before the file is opened for writing: Wine lets root write into
+// a read-only file, and the answer must not depend on who runs the tool.
+bool IsReadOnly(const std::filesystem::path& path) {
+    const DWORD attributes = tool::GetFileAttributesUtf8(Utf8Name(path));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+           !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 class File {
   public:
     explicit File(HANDLE h) : h_(h) {}
@@ -48,24 +62,24 @@ HANDLE OpenForUpdate(const std::filesystem::path& path) {
                                 FILE_ATTRIBUTE_NORMAL);
 }
 
-bool ReadAll(HANDLE h, std::string& bytes) {
+// The whole file; false with the reason when it cannot be read or is too large.
+bool ReadAll(HANDLE h, std::string& bytes, std::string* reason) {
     DWORD high = 0;
+    SetLastError(NO_ERROR);
     const DWORD size = GetFileSize(h, &high);
     if ((size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR))
-        return false;
-    if (high != 0 || size > (256u << 20)) {
-        SetLastError(ERROR_FILE_TOO_LARGE);
-        return false;
-    }
+        return Fail(reason);
+    if (high != 0 || size > kLargestFile)
+        return Refuse(reason, kTooLargeReason);
     bytes.assign(size, '\0');
     DWORD done = 0;
     while (done < size) {
         DWORD n = 0;
         if (!ReadFile(h, bytes.data() + done, size - done, &n, nullptr))
-            return false;
+            return Fail(reason);
         if (n == 0) {
             SetLastError(ERROR_HANDLE_EOF);
-            return false;
+            return Fail(reason);
         }
         done += n;
     }
@@ -113,12 +127,16 @@ ByteTable AnsiToOemTable() {
 
 bool ConvertFileInPlace(const std::filesystem::path& path, const ByteTable& table,
                         std::string* reason) {
+    if (IsReadOnly(path))
+        return Refuse(reason, kReadOnlyReason);
     File file(OpenForUpdate(path));
     if (file.Get() == INVALID_HANDLE_VALUE)
         return Fail(reason);
     std::string before;
-    if (!ReadAll(file.Get(), before))
-        return Fail(reason);
+    if (!ReadAll(file.Get(), before, reason))
+        return false;
+    if (const std::string why = NotTextReason(before); !why.empty())
+        return Refuse(reason, why);
     std::string after = before;
     ConvertBytes(after, table);
     std::size_t first = 0;

@@ -64,6 +64,34 @@ run --overwrite --preset 1 song.wav
 expect_status 0 "encode with --overwrite"
 [ -z "$(leftovers)" ] || fail "temporary files left: $(leftovers)"
 
+# The source itself, however the output names it, is refused at once.
+here=$(basename "$work")
+for source in song.wav song.ofr; do
+    cp "$source" before
+    for output in "./$source" "$work/$source" "../$here/$source" ".//$source"; do
+        run --overwrite --output "$output" "$source"
+        expect_status 1 "--output $output of $source"
+        case "$out" in *"is the source itself"*) ;; *) fail "--output $output: $out" ;; esac
+        cmp -s "$source" before || { fail "--output $output replaced $source"; cp before "$source"; }
+    done
+done
+rm -f before
+
+# A read-only target is kept even with --overwrite, for root too.
+cp song.ofr read-only.ofr && chmod 444 read-only.ofr
+cp original.wav read-only.wav && chmod 444 read-only.wav
+for args in "song.wav --output read-only.ofr" "song.ofr --output read-only.wav"; do
+    kept=${args##* }
+    cp "$kept" before
+    run --overwrite $args
+    expect_status 1 "--overwrite $args"
+    case "$out" in *"\"$kept\" is read-only"*) ;; *) fail "read-only message: $out" ;; esac
+    [ "$(echo "$out" | wc -l)" -eq 1 ] || fail "more than one line: $out"
+    cmp -s "$kept" before || fail "--overwrite replaced the read-only $kept"
+done
+rm -f before read-only.ofr read-only.wav
+[ -z "$(leftovers)" ] || fail "temporary files left: $(leftovers)"
+
 # The in-place operations.
 run --info song.ofr
 expect_status 0 "--info"
@@ -154,17 +182,39 @@ head -c 30 song.wav >stub.wav
 run stub.wav
 expect_status 1 "a WAV cut inside its header"
 
-# A full disk: the write fails, the partial file goes.
+# A full disk: the write fails, the partial file goes, and no summary claims
+# success. Also when the file size limit would otherwise end the program.
 sox -n -r 44100 -c 2 -b 16 big.wav synth 5 whitenoise 2>/dev/null
-(
-    trap '' XFSZ
-    ulimit -f 200
-    "$ofr" big.wav >out.txt 2>&1
-    echo $? >status.txt
-)
-[ "$(cat status.txt)" -eq 1 ] || fail "full disk: status $(cat status.txt)"
-grep -q "cannot be written" out.txt || fail "full disk message: $(cat out.txt)"
-[ ! -e big.ofr ] && [ -z "$(leftovers)" ] || fail "full disk left files: $(ls)"
+for xfsz in ignored default; do
+    (
+        [ $xfsz = ignored ] && trap '' XFSZ
+        ulimit -f 200
+        "$ofr" big.wav >out.txt 2>&1
+        echo $? >status.txt
+    )
+    [ "$(cat status.txt)" -eq 1 ] || fail "full disk, XFSZ $xfsz: status $(cat status.txt)"
+    grep -q "cannot be written" out.txt || fail "full disk, XFSZ $xfsz: $(cat out.txt)"
+    ! grep -q -- "->" out.txt || fail "full disk, XFSZ $xfsz: a summary: $(cat out.txt)"
+    [ ! -e big.ofr ] && [ -z "$(leftovers)" ] || fail "full disk, XFSZ $xfsz left files: $(ls)"
+    rm -f big.ofr ./*.tmp
+done
+
+# Stopped while it writes (one thread, so that it still is): the partial
+# file goes, and the status is a failure.
+sox -n -r 44100 -c 2 -b 16 long.wav synth 60 whitenoise 2>/dev/null
+for sig in INT TERM HUP; do
+    "$ofr" --preset 4 --threads 1 long.wav >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 200); do [ -e long.ofr.0.tmp ] && break; sleep 0.05; done
+    [ -e long.ofr.0.tmp ] || fail "SIG$sig: no temporary file to interrupt"
+    kill -$sig $pid
+    wait $pid 2>/dev/null
+    status=$?
+    [ "$status" -ne 0 ] || fail "SIG$sig: status 0"
+    [ ! -e long.ofr ] && [ -z "$(leftovers)" ] || fail "SIG$sig left files: $(ls)"
+    rm -f long.ofr ./*.tmp
+done
+rm -f long.wav
 
 # A folder that cannot be written to (not for root, who may write anywhere).
 if [ "$(id -u)" -ne 0 ]; then

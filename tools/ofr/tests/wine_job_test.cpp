@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include "files/file_io.h"
 #include "jobs/job_script.h"
 #include "jobs/script_runner.h"
 #include "test_folder.h"
@@ -155,6 +156,136 @@ DWORD RunOfr(const std::wstring& program, const std::wstring& arguments) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return code;
+}
+
+struct OfrRun {
+    DWORD ExitCode = ~0u;
+    std::string Errors; // what it wrote to standard error
+};
+
+// Runs ofr.exe with an ANSI command line, standard error going to a file in
+// the folder.
+OfrRun RunOfrCapturing(const std::string& program, const std::string& arguments,
+                       const std::string& folder) {
+    static int runs = 0;
+    const std::string errorFile = folder + "\\errors " + std::to_string(++runs) + ".txt";
+    OfrRun run;
+    std::string line = "\"" + program + "\" " + arguments;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE errors = CreateFileA(errorFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdError = errors;
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE,
+                                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+    CloseHandle(errors);
+    if (!started)
+        return run;
+    WaitForSingleObject(process.hProcess, 60000);
+    GetExitCodeProcess(process.hProcess, &run.ExitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    run.Errors = ReadFileBytes(errorFile);
+    return run;
+}
+
+// The same file under another drive letter: Wine's Z: is the root of the
+// machine, where drive C: is a folder of the prefix.
+std::string ThroughDriveZ(const std::string& path) {
+    using ToUnix = char*(CDECL*)(const wchar_t*);
+    const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix)
+        return {};
+    std::wstring wide(path.begin(), path.end());
+    char* name = toUnix(wide.c_str());
+    if (!name)
+        return {};
+    std::string z = "Z:" + std::string(name);
+    HeapFree(GetProcessHeap(), 0, name);
+    for (char& c : z)
+        c = c == '/' ? '\\' : c;
+    return z;
+}
+
+TEST_F(WineJob, NeverReplacesItsSourceOrAReadOnlyTarget) {
+    WriteWav("song.wav", 6);
+    const std::string ofr = program_ + "\\ofr.exe";
+    const std::string logs = folder_.Path();
+    ASSERT_EQ(RunOfrCapturing(ofr, "--silent \"" + Music("song.wav") + "\"", logs).ExitCode, 0u);
+    WriteFileBytes(Music("kept.ofr"), "old bytes");
+    WriteFileBytes(Music("kept.wav"), "old bytes");
+    ASSERT_TRUE(SetFileAttributesA(Music("kept.ofr").c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(SetFileAttributesA(Music("kept.wav").c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::string other = ThroughDriveZ(Music("song.wav"));
+    ASSERT_FALSE(other.empty());
+    ASSERT_TRUE(ReadFileBytes(other) == ReadFileBytes(Music("song.wav"))) << other;
+    struct Case {
+        const char* What;
+        std::string Source, Output, Kept, Message;
+    } cases[] = {
+        {"the source under another drive", "song.wav", other, "song.wav",
+         "\"" + other + "\" is the source itself; name another output"},
+        {"the source through its parent", "song.wav", music_ + "\\..\\My Music (live)\\song.wav",
+         "song.wav", "is the source itself"},
+        {"the stream under another drive", "song.ofr", ThroughDriveZ(Music("song.ofr")), "song.ofr",
+         "is the source itself"},
+        {"a read-only stream", "song.wav", Music("kept.ofr"), "kept.ofr",
+         "\"" + Music("kept.ofr") + "\" is read-only; it is left as it is"},
+        {"a read-only WAV", "song.ofr", Music("kept.wav"), "kept.wav", "is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::string before = ReadFileBytes(Music(c.Kept));
+        const OfrRun run = RunOfrCapturing(
+            ofr, "--overwrite \"" + Music(c.Source) + "\" --output \"" + c.Output + "\"", logs);
+        EXPECT_EQ(run.ExitCode, 1u);
+        EXPECT_NE(run.Errors.find(c.Message), std::string::npos) << run.Errors;
+        EXPECT_TRUE(ReadFileBytes(Music(c.Kept)) == before) << c.Kept << " was changed";
+    }
+    SetFileAttributesA(Music("kept.ofr").c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesA(Music("kept.wav").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Ctrl+C while a file is written: the partial file goes and the status is 1,
+// so that a job script stops. (Wine cannot send Ctrl+Break to a console.)
+TEST_F(WineJob, AnInterruptedRunRemovesItsPartFileAndFails) {
+    const std::vector<uint8_t> wav =
+        ofr_test::MakeWav({.Samples = 44100 * 60, .Kind = ofr_test::Signal::Noise});
+    WriteFileBytes(Music("long.wav"), std::string(wav.begin(), wav.end()));
+    const std::string part = Music("long.ofr.0.tmp");
+    std::string line =
+        "\"" + program_ + "\\ofr.exe\" --preset 4 --threads 1 \"" + Music("long.wav") + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
+                               nullptr, nullptr, &startup, &process));
+    for (int i = 0; i < 600 && !Exists(part); ++i)
+        Sleep(50);
+    EXPECT_TRUE(Exists(part));
+    // The event reaches every process of the console; this one ignores it.
+    FreeConsole();
+    EXPECT_TRUE(AttachConsole(process.dwProcessId));
+    SetConsoleCtrlHandler(nullptr, TRUE);
+    EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+    FreeConsole();
+    SetConsoleCtrlHandler(nullptr, FALSE);
+    if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "ofr.exe went on after Ctrl+C";
+        TerminateProcess(process.hProcess, 99);
+        WaitForSingleObject(process.hProcess, 10000);
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(code, 1u);
+    EXPECT_FALSE(Exists(part));
+    EXPECT_FALSE(Exists(Music("long.ofr")));
 }
 
 std::wstring Wide(const std::string& ansi) {

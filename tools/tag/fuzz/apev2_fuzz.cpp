@@ -13,6 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto layout = ape::ReadLayout(ape::MemorySource(file));
     if (!layout || layout->AudioEnd > size)
         std::abort();
+    // A footer whose size is not shown true never claims the bytes before it.
+    if (layout->SizeUnproven &&
+        layout->AudioEnd + ape::kHeaderSize + (layout->HasId3v1 ? ape::kId3v1Size : 0) != size)
+        std::abort();
     std::string rewritten = file.substr(0, layout->AudioEnd);
     if (!layout->Items.Empty())
         rewritten += ape::Serialize(layout->Items);

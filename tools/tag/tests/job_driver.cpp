@@ -12,12 +12,11 @@
 
 #include <shellapi.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "jobs/job_script.h"
-#include "jobs/script_runner.h"
+#include "run_job.h"
 
 namespace {
 
@@ -73,21 +72,5 @@ int main() {
         }
     }
 
-    const JobOutcome outcome = BuildJobScript(job);
-    if (outcome.Kind != JobOutcomeKind::ScriptReady)
-        return 91;
-    const std::string script = job.ProgramFolder + "\\go.bat";
-    std::string reason;
-    if (!WriteTextFile(outcome.Script, script, false, &reason)) {
-        std::fprintf(stderr, "cannot write %s: %s\n", script.c_str(), reason.c_str());
-        return 92;
-    }
-    StartResult started = StartBatchFile(script);
-    if (!started.Process) {
-        std::fprintf(stderr, "cannot start %s: %s\n", script.c_str(), started.Error.c_str());
-        return 93;
-    }
-    if (!started.Process.Wait(60000))
-        return 94;
-    return static_cast<int>(started.Process.ExitCode());
+    return RunJob(job, false, 60000);
 }

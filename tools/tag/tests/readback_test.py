@@ -125,6 +125,59 @@ class TagReadBack(unittest.TestCase):
                     if id3:
                         self.assertEqual(data[-128:], id3)
 
+    def test_a_size_that_reaches_past_the_tag_leaves_the_file_as_it_is(self):
+        audio = AUDIO * 12  # long enough for every lie to stay inside the file
+        items = item("Artist", "Band") + item("Title", "Song")
+        size = len(items) + 32
+        header = footer(size, 2, 0xA0000000)
+        lies = {
+            "by 100 bytes": header + items + footer(size + 100, 2),
+            "by 1000 bytes": header + items + footer(size + 1000, 2),
+            "the whole file": header + items + footer(len(audio) + 32 + size, 2),
+            "a flagged header that is not there": items + footer(size + 64, 2),
+        }
+        for what, lie in lies.items():
+            for id3 in (b"", id3v1()):
+                for args in (["--remove"], ["--artist", "A"], ["--list"]):
+                    with self.subTest(what, id3=bool(id3), args=args[0]):
+                        before = audio + lie + id3
+                        path = self.file("lie.ofr", before)
+                        result = run(*args, path)
+                        self.assertEqual(result.returncode, 1, result.stdout)
+                        self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+                        self.assertIn("the APE tag is damaged", result.stderr)
+                        self.assertEqual(self.bytes_of(path), before)
+
+    def test_an_id3v1_tag_ending_like_an_ape_footer_stays_an_id3v1_tag(self):
+        # A year ending in "A" and a comment beginning "PETAGEX".
+        lookalike = (b"TAG" + b"Title".ljust(30) + b"Artist".ljust(30) + b"Album".ljust(30) +
+                     b"199A" + b"PETAGEX and more".ljust(30) + b"\x11")
+        self.assertEqual(lookalike[-32:-24], b"APETAGEX")
+        path = self.file("lookalike.ofr", AUDIO + lookalike)
+        cases = [
+            (["--artist", "A"], AUDIO + tag(item("Artist", "A"), 1) + lookalike),
+            (["--title", "T"], AUDIO + tag(item("Artist", "A") + item("Title", "T"), 2) + lookalike),
+            (["--remove"], AUDIO + lookalike),
+        ]
+        for args, expected in cases:
+            with self.subTest(args[0]):
+                self.assert_ok(run(*args, path))
+                self.assertEqual(self.bytes_of(path), expected)
+
+    def test_stacked_tags_all_go(self):
+        inner = tag(item("Artist", "Old"), 1) + tag(item("Album", "Older"), 1)
+        last = tag(item("Title", "New"), 1)
+        for id3 in (b"", id3v1()):
+            cases = [
+                (["--remove"], AUDIO + id3),
+                (["--artist", "A"], AUDIO + tag(item("Title", "New") + item("Artist", "A"), 2) + id3),
+            ]
+            for args, expected in cases:
+                with self.subTest(args[0], id3=bool(id3)):
+                    path = self.file("stacked.ofr", AUDIO + inner + last + id3)
+                    self.assert_ok(run(*args, path))
+                    self.assertEqual(self.bytes_of(path), expected)
+
     def test_remove_and_list(self):
         path = self.file("r.ofr", AUDIO + tag(item("Artist", "Band"), 1) + id3v1())
         listed = run("--list", path)
@@ -145,10 +198,13 @@ class TagReadBack(unittest.TestCase):
 
     def test_refusals(self):
         text = self.file("notes.txt")
+        read_only = self.file("read only.ofr")
+        os.chmod(read_only, 0o444)  # refused for root too, as Windows refuses it
         cases = [
             (["--artist", "A", text], 1, "not a known audio file type"),
             (["--artist", "A", os.path.join(self.dir.name, "missing.ofr")], 1,
              "cannot open for writing"),
+            (["--remove", read_only], 1, "cannot open for writing: the file is read-only"),
             (["--bogus", text], 2, "unknown option --bogus"),
         ]
         for args, status, message in cases:
@@ -158,6 +214,7 @@ class TagReadBack(unittest.TestCase):
                 self.assertIn(message, result.stderr)
                 self.assertEqual(len(result.stderr.splitlines()), 1)
         self.assertEqual(self.bytes_of(text), AUDIO)
+        self.assertEqual(self.bytes_of(read_only), AUDIO)
         self.assertIn("--scheme", run("--help").stdout)
 
 

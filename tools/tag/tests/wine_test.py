@@ -123,25 +123,22 @@ class TagUnderWine(unittest.TestCase):
         self.assertEqual(bytes_of(path)[-128:], id3v1())
 
     def test_read_only_target_is_left_as_it_was(self):
+        # Wine shows a file without write bits as read-only, and lets root
+        # write into it: the tool itself must refuse, for every user.
         before = AUDIO + tag(item("Artist", "Band"), 1)
-        path = self.music_file("read only.ofr", before)
-        # Wine shows a file without write bits as read-only; as root, only
-        # the immutable flag makes the system refuse the write as well.
-        os.chmod(path, stat.S_IRUSR | stat.S_IRGRP | stat.S_IROTH)
-        immutable = os.geteuid() == 0
-        if immutable and subprocess.run(["chattr", "+i", path]).returncode != 0:
-            self.skipTest("the file system cannot make a file read-only for root")
-        try:
-            result = wine(os.path.join(self.program, "Tag.exe"), "--artist", "New",
-                          windows_path(path))
-        finally:
-            if immutable:
-                subprocess.run(["chattr", "-i", path])
-            os.chmod(path, stat.S_IRUSR | stat.S_IWUSR)
-        self.assertEqual(result.returncode, 1)
-        self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
-        self.assertIn(b"cannot open for writing", result.stderr)
-        self.assertEqual(bytes_of(path), before)
+        for args in (["--artist", "New"], ["--remove"]):
+            with self.subTest(args[0]):
+                path = self.music_file("read only.ofr", before)
+                os.chmod(path, stat.S_IRUSR | stat.S_IRGRP | stat.S_IROTH)
+                try:
+                    result = wine(os.path.join(self.program, "Tag.exe"), *args,
+                                  windows_path(path))
+                finally:
+                    os.chmod(path, stat.S_IRUSR | stat.S_IWUSR)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+                self.assertIn(b"cannot open for writing: the file is read-only", result.stderr)
+                self.assertEqual(bytes_of(path), before)
 
     def test_write_that_fails_midway_leaves_the_file_as_it_was(self):
         # A file size limit on the process: the system refuses the growing

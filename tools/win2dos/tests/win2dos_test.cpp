@@ -22,19 +22,37 @@ std::string Read(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-DWORD RunWin2dos(const std::string& arguments) {
+// Runs the program; its exit status, and what it wrote to standard error
+// when errors is given.
+DWORD RunWin2dos(const std::string& arguments, std::string* errors = nullptr) {
     std::string line = "\"" + g_win2dos + "\" " + arguments;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
+    const std::string errorFile = TempFile("win2dos errors.txt");
+    HANDLE error = INVALID_HANDLE_VALUE;
+    if (errors) {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        error = CreateFileA(errorFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdError = error;
+    }
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
+    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, errors != nullptr,
+                                        0, nullptr, nullptr, &startup, &process);
+    if (error != INVALID_HANDLE_VALUE)
+        CloseHandle(error);
+    if (!started)
         return 0xFFFFFFFF;
     WaitForSingleObject(process.hProcess, 30000);
     DWORD code = 0xFFFFFFFF;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
+    if (errors) {
+        *errors = Read(errorFile);
+        DeleteFileA(errorFile.c_str());
+    }
     return code;
 }
 
@@ -58,6 +76,54 @@ TEST(Win2dos, ConvertsToTheOemCodePageKeepingLengthAndLineEnds) {
 TEST(Win2dos, MissingFileIsAnError) {
     EXPECT_EQ(RunWin2dos("\"" + TempFile("no such file.bat") + "\""), 1u);
     EXPECT_EQ(RunWin2dos(""), 1u);
+}
+
+// Files that are no scripts, or may not be written, are refused with a
+// reason of the tool's own and left as they were.
+TEST(Win2dos, RefusesFilesItMustNotConvert) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* What;
+        std::string Bytes;
+        bool ReadOnly;
+        DWORD Size; // extended to this size (sparse) when not 0
+        const char* Reason;
+    } cases[] = {
+        {"read-only, also for root", "echo Caf\xe9\r\n", true, 0, "the file is read-only"},
+        {"NUL bytes", "@echo off\r\n\0echo \xe9\r\n"s, false, 0,
+         "the file holds NUL bytes: not a text file"},
+        {"UTF-16", "\xff\xfe@\0e\0\xe9\0"s, false, 0, "the file holds NUL bytes: not a text file"},
+        {"larger than 256 MB", "echo Caf\xe9\r\n", false, (256u << 20) + 1,
+         "the file is larger than 256 MB: not a script"},
+    };
+    const std::string path = TempFile("win2dos refused.bat");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.Bytes;
+        if (c.Size) {
+            HANDLE h =
+                CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            SetFilePointer(h, static_cast<LONG>(c.Size), nullptr, FILE_BEGIN);
+            SetEndOfFile(h);
+            CloseHandle(h);
+        }
+        if (c.ReadOnly) {
+            ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+        }
+        std::string errors;
+        EXPECT_EQ(RunWin2dos("\"" + path + "\"", &errors), 1u);
+        EXPECT_EQ(errors, "win2dos: " + path + ": " + c.Reason + "\r\n");
+        std::ifstream in(path, std::ios::binary);
+        std::string head(c.Bytes.size(), '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        EXPECT_EQ(head, c.Bytes);
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+        EXPECT_EQ(data.nFileSizeLow, c.Size ? c.Size : c.Bytes.size());
+    }
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(path.c_str());
 }
 
 int main(int argc, char** argv) {

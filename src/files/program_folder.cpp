@@ -1,4 +1,4 @@
-#include "jobs/program_folder.h"
+#include "files/program_folder.h"
 
 #include "files/path_text.h"
 

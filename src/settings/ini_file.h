@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+
+#include "settings/ini_text.h"
+
+// Ombrel.ini through the system's private-profile functions. Every read and
+// write of the settings file goes through here. Nothing is reported: an
+// absent file, section or key reads as the empty text, and a write that the
+// system refuses (a read-only file, a folder the user may not write to) is
+// left at that.
+
+inline constexpr const char* kFormSection = "Form Data";
+inline constexpr const char* kControlSection = "Control Data";
+
+// Ombrel.ini in the folder of the running program.
+std::string SettingsFile();
+
+// The user's decimal separator, as the locale settings give it; "." when the
+// system gives none.
+std::string UserDecimalSeparator();
+
+// Writes a value text (in the user's locale for numbers) under the key; an
+// empty file name means SettingsFile(). A value always has a text, so no key
+// or section is ever deleted: an empty text leaves "key=".
+void WriteIniValue(const std::string& section, const std::string& key, const IniValue& value,
+                   const std::string& file = {});
+
+// Writes a text as it is, to a file already resolved.
+void WriteIniText(const std::string& section, const std::string& key, const std::string& text,
+                  const std::string& file);
+
+// The stored value, at most 254 characters; empty when there is none. An
+// empty file name means SettingsFile().
+std::string ReadIniValue(const std::string& section, const std::string& key,
+                         const std::string& file = {});
+
+// Whether the stored value is "true" in any letter case or "1". The file name
+// is passed on as it is, empty or not.
+bool ReadIniBool(const std::string& section, const std::string& key, const std::string& file);

@@ -1,0 +1,64 @@
+#include "run_job.h"
+
+#include <cstdio>
+#include <string>
+
+#include "files/file_io.h"
+#include "jobs/script_runner.h"
+
+namespace {
+
+// The Enter key put into the job's console as soon as it exists: the key
+// waits in the console's input until "pause" reads it.
+void PressEnterIn(const ProcessHandle& job) {
+    FreeConsole();
+    bool attached = false;
+    for (int i = 0; i < 50 && job.Running(); ++i) {
+        if ((attached = AttachConsole(GetProcessId(job.Get()))))
+            break;
+        Sleep(100);
+    }
+    if (!attached)
+        return;
+    HANDLE input =
+        CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (input != INVALID_HANDLE_VALUE) {
+        INPUT_RECORD key[2]{};
+        for (int i = 0; i < 2; ++i) {
+            key[i].EventType = KEY_EVENT;
+            key[i].Event.KeyEvent.bKeyDown = i == 0;
+            key[i].Event.KeyEvent.wRepeatCount = 1;
+            key[i].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+            key[i].Event.KeyEvent.uChar.AsciiChar = '\r';
+        }
+        DWORD written = 0;
+        WriteConsoleInputA(input, key, 2, &written);
+        CloseHandle(input);
+    }
+    FreeConsole();
+}
+
+} // namespace
+
+int RunJob(const JobRequest& job, bool pressEnter, DWORD waitMilliseconds) {
+    const JobOutcome outcome = BuildJobScript(job);
+    if (outcome.Kind != JobOutcomeKind::ScriptReady)
+        return 91;
+    const std::string script = job.ProgramFolder + "\\go.bat";
+    std::string reason;
+    if (!WriteTextFile(outcome.Script, script, false, &reason)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", script.c_str(), reason.c_str());
+        return 92;
+    }
+    StartResult started = StartBatchFile(script);
+    if (!started.Process) {
+        std::fprintf(stderr, "cannot start %s: %s\n", script.c_str(), started.Error.c_str());
+        return 93;
+    }
+    if (pressEnter)
+        PressEnterIn(started.Process);
+    if (!started.Process.Wait(waitMilliseconds))
+        return 94;
+    return static_cast<int>(started.Process.ExitCode());
+}

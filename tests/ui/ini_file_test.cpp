@@ -1,0 +1,168 @@
+// Ombrel.ini through the real profile functions, on real files.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/program_folder.h"
+#include "settings/ini_file.h"
+#include "settings/monitors.h"
+#include "test_folder.h"
+
+namespace {
+
+// Sets the user's decimal separator for the life of the object.
+class DecimalSeparator {
+  public:
+    explicit DecimalSeparator(const char* separator) : saved_(UserDecimalSeparator()) {
+        SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator);
+    }
+    ~DecimalSeparator() { SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_.c_str()); }
+    DecimalSeparator(const DecimalSeparator&) = delete;
+    DecimalSeparator& operator=(const DecimalSeparator&) = delete;
+
+  private:
+    std::string saved_;
+};
+
+class IniFileTest : public testing::Test {
+  protected:
+    TestFolder folder_;
+    const std::string file_ = folder_ / "Ombrel.ini";
+};
+
+TEST_F(IniFileTest, WritesTheMainWindowsExampleByteForByte) {
+    WriteIniValue(kFormSection, "frmMain.Left", 165.0f, file_);
+    WriteIniValue(kFormSection, "frmMain.Top", 450.0f, file_);
+    WriteIniValue(kFormSection, "frmMain.Height", 4050.0f, file_);
+    WriteIniValue(kFormSection, "frmMain.Width", 6135.0f, file_);
+    WriteIniValue(kFormSection, "frmMain.Tag", "", file_);
+    WriteIniValue(kFormSection, "frmMain.WindowState", "", file_);
+    WriteIniValue(kControlSection, "frmMain.lvMp3.ColumnHeader.Item(1).Width", 4845, file_);
+    WriteIniValue(kControlSection, "frmMain.chkTag.Value", 1, file_);
+    WriteIniValue(kControlSection, "frmMain.chkOutput.Value", 0, file_);
+    WriteIniValue(kControlSection, "frmMain.cmbPreset.Value", "--verify", file_);
+    WriteIniValue(kControlSection, "frmMain.txtPath.Value", std::string(), file_);
+    const std::string example = "[Form Data]\r\n"
+                                "frmMain.Left=165\r\n"
+                                "frmMain.Top=450\r\n"
+                                "frmMain.Height=4050\r\n"
+                                "frmMain.Width=6135\r\n"
+                                "frmMain.Tag=\r\n"
+                                "frmMain.WindowState=\r\n"
+                                "[Control Data]\r\n"
+                                "frmMain.lvMp3.ColumnHeader.Item(1).Width=4845\r\n"
+                                "frmMain.chkTag.Value=1\r\n"
+                                "frmMain.chkOutput.Value=0\r\n"
+                                "frmMain.cmbPreset.Value=--verify\r\n"
+                                "frmMain.txtPath.Value=\r\n";
+    EXPECT_EQ(ReadFileBytes(file_), example);
+    EXPECT_EQ(ReadIniValue(kFormSection, "frmMain.Tag", file_), "");
+    EXPECT_EQ(ReadIniValue(kControlSection, "frmMain.cmbPreset.Value", file_), "--verify");
+
+    // An existing key keeps its line; a new one goes to the end of its section.
+    WriteIniValue(kFormSection, "frmMain.WindowState", 2, file_);
+    WriteIniValue(kFormSection, "frmTag.Left", 900.0f, file_);
+    WriteIniValue(kControlSection, "frmMain.chkTag.Value", 0, file_);
+    std::string changed = example;
+    changed.replace(changed.find("WindowState=") + 12, 0, "2");
+    changed.replace(changed.find("[Control Data]"), 0, "frmTag.Left=900\r\n");
+    changed.replace(changed.find("chkTag.Value=1"), 14, "chkTag.Value=0");
+    EXPECT_EQ(ReadFileBytes(file_), changed);
+}
+
+TEST_F(IniFileTest, ReadingsOfStoredTextsInTheUsersLocale) {
+    struct Case {
+        const char* Stored; // "#" stands for the user's decimal separator
+        std::optional<int> Reading16;
+    };
+    const std::vector<Case> cases = {
+        {"40000", std::nullopt}, {"-5", -5},         {"4126#5", 4126}, {"4127#5", 4128},
+        {"abc", std::nullopt},   {"", std::nullopt},
+    };
+    for (const char* separator : {".", ","}) {
+        DecimalSeparator locale(separator);
+        ASSERT_EQ(UserDecimalSeparator(), separator);
+        for (const Case& c : cases) {
+            std::string stored = c.Stored;
+            if (const auto hash = stored.find('#'); hash != std::string::npos)
+                stored.replace(hash, 1, separator);
+            SCOPED_TRACE(stored);
+            WriteIniValue(kFormSection, "frmMain.Left", stored, file_);
+            EXPECT_EQ(ReadInteger16(ReadIniValue(kFormSection, "frmMain.Left", file_),
+                                    UserDecimalSeparator()),
+                      c.Reading16);
+        }
+        WriteIniValue(kFormSection, "frmMain.Height", 4126.5f, file_);
+        EXPECT_EQ(ReadIniValue(kFormSection, "frmMain.Height", file_),
+                  std::string("4126") + separator + "5");
+    }
+}
+
+TEST_F(IniFileTest, ReadIniBoolTakesTrueInAnyCaseAndOneOnly) {
+    const std::vector<std::pair<const char*, bool>> stored = {
+        {"true", true}, {"True", true}, {"TRUE", true}, {"1", true},
+        {"yes", false}, {"-1", false},  {"01", false},  {"", false},
+    };
+    for (const auto& [text, expected] : stored) {
+        WriteIniValue(kControlSection, "frmTag.chkOpts.Value", text, file_);
+        EXPECT_EQ(ReadIniBool(kControlSection, "frmTag.chkOpts.Value", file_), expected) << text;
+    }
+    EXPECT_FALSE(ReadIniBool(kControlSection, "frmTag.absent", file_));
+    EXPECT_FALSE(ReadIniBool(kControlSection, "frmTag.chkOpts.Value", folder_ / "absent.ini"));
+    EXPECT_EQ(ReadIniValue("No Section", "frmTag.chkOpts.Value", file_), "");
+}
+
+TEST_F(IniFileTest, LongValuesAreReadBackCutTo254Characters) {
+    std::string value;
+    for (int i = 0; i < 300; ++i)
+        value += static_cast<char>('a' + i % 26);
+    WriteIniValue(kControlSection, "frmTag.txtComment.Value", value, file_);
+    EXPECT_EQ(ReadIniValue(kControlSection, "frmTag.txtComment.Value", file_),
+              value.substr(0, 254));
+}
+
+TEST_F(IniFileTest, TwoBackslashesInARowNameTheSameFile) {
+    WriteIniValue(kFormSection, "frmMain.Tag", "x", folder_.Path() + "\\\\Ombrel.ini");
+    EXPECT_EQ(ReadIniValue(kFormSection, "frmMain.Tag", file_), "x");
+}
+
+// The test program's own folder plays the program folder here.
+TEST(SettingsFileTest, AnEmptyFileNameMeansOmbrelIniInTheProgramFolder) {
+    const std::string settings = SettingsFile();
+    EXPECT_EQ(settings, ProgramFolder() + "\\Ombrel.ini");
+    DeleteFileA(settings.c_str());
+    WriteIniValue(kFormSection, "frmMain.Tag", "1", "");
+    EXPECT_EQ(ReadFileBytes(settings), "[Form Data]\r\nfrmMain.Tag=1\r\n");
+    EXPECT_EQ(ReadIniValue(kFormSection, "frmMain.Tag", ""), "1");
+    EXPECT_TRUE(ReadIniBool(kFormSection, "frmMain.Tag", settings));
+    // ReadIniBool takes the name as it is: an empty one is not the settings file.
+    EXPECT_FALSE(ReadIniBool(kFormSection, "frmMain.Tag", ""));
+    DeleteFileA(settings.c_str());
+}
+
+TEST(MonitorsTest, AWindowOutOfSightComesIntoTheWorkArea) {
+    const std::vector<MonitorArea> monitors = DisplayMonitors();
+    ASSERT_EQ(monitors.size(), 1u);
+    EXPECT_EQ(monitors[0].Monitor, PrimaryScreen().Monitor);
+    EXPECT_EQ(monitors[0].Work, PrimaryScreen().Work);
+    const ScreenRect work = monitors[0].Work;
+
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, work.Right + 3000, 200, 400, 300,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(BringIntoView(window));
+    RECT r;
+    GetWindowRect(window, &r);
+    EXPECT_EQ(r.left, work.Right - 400);
+    EXPECT_EQ(r.top, 200);
+    EXPECT_EQ(r.right - r.left, 400);
+    EXPECT_EQ(r.bottom - r.top, 300);
+    EXPECT_FALSE(BringIntoView(window));
+    DestroyWindow(window);
+}
+
+} // namespace

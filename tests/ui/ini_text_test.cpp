@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "settings/ini_text.h"
+#include "settings/screen_fit.h"
+
+namespace {
+
+struct ReadingCase {
+    const char* Text;
+    const char* Separator;
+    std::optional<int> Reading16;
+    std::optional<int> Reading32;
+};
+
+TEST(IniText, IntegerReadingsRoundHalfToEvenWithinTheirRange) {
+    const std::vector<ReadingCase> cases = {
+        {"40000", ".", std::nullopt, 40000},
+        {"-5", ".", -5, -5},
+        {"+7", ".", 7, 7},
+        {"4126.5", ".", 4126, 4126},
+        {"4127.5", ".", 4128, 4128},
+        {"4126,5", ",", 4126, 4126},
+        {"4127,5", ",", 4128, 4128},
+        {"4126.5", ",", std::nullopt, std::nullopt}, // another locale's separator
+        {"-2.5", ".", -2, -2},
+        {"2.500001", ".", 3, 3},
+        {"2.4999", ".", 2, 2},
+        {"0.5", ".", 0, 0},
+        {".5", ".", 0, 0},
+        {"5.", ".", 5, 5},
+        {"32767", ".", 32767, 32767},
+        {"32768", ".", std::nullopt, 32768},
+        {"32767.5", ".", std::nullopt, 32768},
+        {"-32768", ".", -32768, -32768},
+        {"-32768.5", ".", -32768, -32768},
+        {"-32769", ".", std::nullopt, -32769},
+        {"2147483647", ".", std::nullopt, 2147483647},
+        {"2147483648", ".", std::nullopt, std::nullopt},
+        {"-2147483648", ".", std::nullopt, -2147483647 - 1},
+        {"99999999999", ".", std::nullopt, std::nullopt},
+        {"0000000000000000000042", ".", 42, 42},
+        {"1.234568E+07", ".", std::nullopt, 12345680},
+        {"15E-1", ".", 2, 2},
+        {"1E-400", ".", 0, 0},
+        {"1E400", ".", std::nullopt, std::nullopt},
+        {"1E99999999999999999999", ".", std::nullopt, std::nullopt},
+        {"abc", ".", std::nullopt, std::nullopt},
+        {"12abc", ".", std::nullopt, std::nullopt},
+        {"", ".", std::nullopt, std::nullopt},
+        {"-", ".", std::nullopt, std::nullopt},
+        {".", ".", std::nullopt, std::nullopt},
+        {"1E", ".", std::nullopt, std::nullopt},
+    };
+    for (const ReadingCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Text) + " with separator " + c.Separator);
+        EXPECT_EQ(ReadInteger16(c.Text, c.Separator), c.Reading16);
+        EXPECT_EQ(ReadInteger32(c.Text, c.Separator), c.Reading32);
+    }
+}
+
+// Against the C library: strtod, then the default rounding of nearbyint,
+// which takes a half to the even neighbour.
+TEST(IniText, IntegerReadingsAgreeWithTheCLibraryOnRandomNumbers) {
+    std::mt19937 random(12345);
+    auto digits = [&](int most) {
+        std::string text;
+        const int n = std::uniform_int_distribution<int>(0, most)(random);
+        for (int i = 0; i < n; ++i)
+            text += static_cast<char>('0' + random() % 10);
+        return text;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = random() % 2 ? "-" : "";
+        text += digits(11);
+        if (random() % 2)
+            text += std::string(".") + (random() % 2 ? "5" : "") + digits(3);
+        if (random() % 5 == 0)
+            text += "E" + std::string(random() % 2 ? "-" : "") + digits(2);
+        SCOPED_TRACE(text);
+        char* end = nullptr;
+        const double number = std::strtod(text.c_str(), &end);
+        const std::string mantissa = text.substr(0, text.find('E'));
+        const bool parsed = *end == 0 && mantissa.find_first_of("0123456789") != std::string::npos;
+        std::optional<int> expected;
+        const double rounded = std::nearbyint(number);
+        if (parsed && rounded >= -2147483648.0 && rounded <= 2147483647.0)
+            expected = static_cast<int>(rounded);
+        EXPECT_EQ(ReadInteger32(text, "."), expected);
+    }
+}
+
+TEST(IniText, BooleanReadingTakesTrueFalseAndNumbers) {
+    const std::vector<std::pair<const char*, std::optional<bool>>> cases = {
+        {"True", true}, {"False", false},   {"TRUE", true},        {"false", false},
+        {"1", true},    {"0", false},       {"-1", true},          {"0,0", false},
+        {"0,25", true}, {"", std::nullopt}, {"yes", std::nullopt}, {"Truex", std::nullopt},
+    };
+    for (const auto& [text, reading] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ReadBoolean(text, ","), reading);
+    }
+}
+
+TEST(IniText, OptionButtonIsSelectedOnlyByExactlyTrue) {
+    for (const char* text : {"true", "TRUE", "1", "-1", "", "True "})
+        EXPECT_FALSE(OptionButtonValue(text)) << text;
+    EXPECT_TRUE(OptionButtonValue("True"));
+}
+
+TEST(IniText, ValueTextsReadBackAsTheRoundedNumber) {
+    struct Case {
+        IniValue Value;
+        const char* Separator;
+        std::string Text;
+        std::optional<int> Reading32;
+    };
+    const std::vector<Case> cases = {
+        {true, ".", "True", std::nullopt},
+        {false, ".", "False", std::nullopt},
+        {-5, ".", "-5", -5},
+        {0, ".", "0", 0},
+        {4050.0f, ".", "4050", 4050},
+        {4126.5f, ".", "4126.5", 4126},
+        {4126.5f, ",", "4126,5", 4126},
+        {-165.0f, ".", "-165", -165},
+        {-0.0f, ".", "0", 0},
+        {0.1f, ".", "0.1", 0},
+        {1234567.0f, ".", "1234567", 1234567},
+        {12345678.0f, ".", "1.234568E+07", 12345680},
+        {1.0e-5f, ".", "1E-05", 0},
+        {2.5e-7f, ",", "2,5E-07", 0},
+        {0.0001f, ".", "0.0001", 0},
+        {123456.8f, ".", "123456.8", 123457},
+        {std::string("Acid Jazz"), ".", "Acid Jazz", std::nullopt},
+        {std::string(), ".", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const std::string text = ValueText(c.Value, c.Separator);
+        EXPECT_EQ(text, c.Text);
+        EXPECT_EQ(ReadInteger32(text, c.Separator), c.Reading32);
+    }
+}
+
+TEST(IniText, KeyStemTakesTheIndexOnlyForArrayMembers) {
+    EXPECT_EQ(KeyStem("frmMain", "chkTag", std::nullopt), "frmMain.chkTag");
+    EXPECT_EQ(KeyStem("frmAbout", "lblDescription", 3), "frmAbout.lblDescription(3)");
+    EXPECT_EQ(KeyStem("frmMain", "lvMp3", 0), "frmMain.lvMp3(0)");
+}
+
+TEST(IniText, SettingsFileAlwaysInsertsTheBackslash) {
+    EXPECT_EQ(SettingsFileIn("Z:\\x\\dist"), "Z:\\x\\dist\\Ombrel.ini");
+    EXPECT_EQ(SettingsFileIn("C:\\"), "C:\\\\Ombrel.ini");
+}
+
+TEST(ScreenFit, AWindowThatNoWorkAreaShowsMovesIntoTheNearest) {
+    const MonitorArea primary{{0, 0, 1280, 1024}, {0, 0, 1280, 994}};
+    const MonitorArea right{{1280, 0, 2560, 1024}, {1280, 0, 2560, 1024}};
+    struct Case {
+        const char* What;
+        ScreenRect Window;
+        std::vector<MonitorArea> Monitors;
+        ScreenRect Placed;
+    };
+    const std::vector<Case> cases = {
+        {"inside the primary screen", {100, 100, 500, 400}, {primary}, {100, 100, 500, 400}},
+        {"partly off the left edge", {-300, 50, 200, 400}, {primary}, {-300, 50, 200, 400}},
+        {"on a monitor that is gone", {1500, 100, 2100, 500}, {primary}, {680, 100, 1280, 500}},
+        {"on the second monitor, still there",
+         {1500, 100, 2100, 500},
+         {primary, right},
+         {1500, 100, 2100, 500}},
+        {"beyond the right monitor",
+         {3000, 100, 3600, 500},
+         {primary, right},
+         {1960, 100, 2560, 500}},
+        {"far to the left of both", {-3000, 100, -2400, 500}, {primary, right}, {0, 100, 600, 500}},
+        {"below and right, into the corner",
+         {2000, 3000, 2400, 3300},
+         {primary},
+         {880, 694, 1280, 994}},
+        {"only over the task bar", {100, 996, 500, 1020}, {primary}, {100, 970, 500, 994}},
+        {"larger than the work area", {2000, 0, 4000, 2000}, {primary}, {0, 0, 1280, 994}},
+        {"no monitor known", {5000, 5000, 5400, 5300}, {}, {5000, 5000, 5400, 5300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const ScreenRect placed = PlaceInView(c.Window, c.Monitors);
+        EXPECT_EQ(placed, c.Placed)
+            << placed.Left << "," << placed.Top << "," << placed.Right << "," << placed.Bottom;
+    }
+}
+
+} // namespace

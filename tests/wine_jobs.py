@@ -1,0 +1,29 @@
+"""What the Python tests of whole jobs under Wine share: Wine's name for a
+path, running a program under the project's prefix, and a short WAV file."""
+import math
+import os
+import struct
+import subprocess
+import wave
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def run_under_wine(wine_run, *args):
+    return subprocess.run([wine_run, *args], capture_output=True, timeout=180)
+
+
+def write_wav(path, frame_count):
+    """A stereo 16-bit sine pair at 44.1 kHz."""
+    frames = bytearray()
+    for n in range(frame_count):
+        t = n / 44100
+        frames += struct.pack("<hh", int(8000 * math.sin(2 * math.pi * 220 * t)),
+                              int(6000 * math.sin(2 * math.pi * 330 * t)))
+    with wave.open(path, "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(44100)
+        w.writeframes(bytes(frames))
