@@ -33,15 +33,27 @@ flac8=0
 # WAV header of their own.
 pcm_sum() { ffmpeg -v error -i "$1" -f s32le -c:a pcm_s32le - | md5sum; }
 
+# Monkey's Audio's encoder reads only plain PCM WAV files, not the extensible
+# format that the 24-bit samples come in: it gets copies in the plain format,
+# made here outside the timing, with the same samples.
+plain=$work/plain
+mkdir -p "$plain"
+for f in "${wavs[@]}"; do
+    sox "$f" -t wavpcm "$plain/$(basename "$f")"
+done
+
 # bench NAME EXT ENCODE DECODE [audio]: ENCODE and DECODE are commands with
-# IN and OUT; with "audio", only the samples must come back, not the file.
+# IN and OUT; with "audio", ENCODE reads the plain copy and only the samples
+# must come back, not the file.
 bench() {
     local name=$1 ext=$2 encode=$3 decode=$4 compare=${5:-file}
-    local packed=0 peak=0 start mem
+    local packed=0 peak=0 start mem source
     start=$(now)
     for f in "${wavs[@]}"; do
         rm -f "$work/x.$ext"
-        mem=$(IN="$f" OUT="$work/x.$ext" /usr/bin/time -f %M bash -c "$encode" 2>&1 >/dev/null |
+        source=$f
+        [ "$compare" = audio ] && source=$plain/$(basename "$f")
+        mem=$(IN="$source" OUT="$work/x.$ext" /usr/bin/time -f %M bash -c "$encode" 2>&1 >/dev/null |
             tail -1) || true
         if [ ! -s "$work/x.$ext" ] || ! [[ $mem =~ ^[0-9]+$ ]]; then
             echo "  $name: $(basename "$f") failed to encode; counted at its WAV size"
@@ -76,8 +88,12 @@ bench() {
     rows+=("$name|$packed|$(echo "$seconds / $encode_time" | bc -l)|$(echo "$seconds / $decode_time" | bc -l)|$(echo "$peak / 1024" | bc -l)")
 }
 
-bench "flac -5" flac 'flac -s -f -5 "$IN" -o "$OUT"' 'flac -s -f -d "$IN" -o "$OUT"'
-bench "flac -8" flac 'flac -s -f -8 "$IN" -o "$OUT"' 'flac -s -f -d "$IN" -o "$OUT"'
+# flac keeps the WAV file's other chunks as ours does, so that it too gives
+# back the file byte for byte.
+for level in 5 8; do
+    bench "flac -$level" flac "flac -s -f -$level --keep-foreign-metadata \"\$IN\" -o \"\$OUT\"" \
+        'flac -s -f -d --keep-foreign-metadata "$IN" -o "$OUT"'
+done
 for preset in 0 1 2 3 4 5; do
     bench "ofr --preset $preset" ofr \
         "'$ofr' --silent --threads 1 --preset $preset \"\$IN\" --output \"\$OUT\"" \
@@ -87,11 +103,12 @@ for mode in -hh -hhx; do
     bench "wavpack $mode" wv "wavpack -q -y $mode \"\$IN\" -o \"\$OUT\"" \
         'wvunpack -q -y "$IN" -o "$OUT"'
 done
-# ffmpeg writes a WAV header of its own: only the samples are compared (their
-# check is outside the timing).
+# ffmpeg writes a WAV header of its own, and 32-bit samples so that none of a
+# 24-bit file's bits are lost: only the samples are compared (their check is
+# outside the timing).
 for level in 3:high 4:extra-high; do
     bench "ape ${level#*:}" ape "jmac c${level%%:*} \"\$IN\" \"\$OUT\" >/dev/null" \
-        'ffmpeg -v error -y -i "$IN" -f wav "$OUT"' audio
+        'ffmpeg -v error -y -i "$IN" -f wav -c:a pcm_s32le "$OUT"' audio
 done
 
 printf '\n%-16s %11s  %9s  %10s  %10s  %11s\n' "codec" "size" "vs flac -8" "encode" "decode" \
