@@ -29,14 +29,31 @@ now() { date +%s.%N; }
 rows=()
 flac8=0
 
-# bench NAME EXT ENCODE DECODE: ENCODE and DECODE are commands with IN and OUT.
+# The decoded audio of a file as 32-bit samples, for decoders that write a
+# WAV header of their own.
+pcm_sum() { ffmpeg -v error -i "$1" -f s32le -c:a pcm_s32le - | md5sum; }
+
+# Monkey's Audio's encoder reads only plain PCM WAV files, not the extensible
+# format that the 24-bit samples come in: it gets copies in the plain format,
+# made here outside the timing, with the same samples.
+plain=$work/plain
+mkdir -p "$plain"
+for f in "${wavs[@]}"; do
+    sox "$f" -t wavpcm "$plain/$(basename "$f")"
+done
+
+# bench NAME EXT ENCODE DECODE [audio]: ENCODE and DECODE are commands with
+# IN and OUT; with "audio", ENCODE reads the plain copy and only the samples
+# must come back, not the file.
 bench() {
-    local name=$1 ext=$2 encode=$3 decode=$4
-    local packed=0 peak=0 start mem
+    local name=$1 ext=$2 encode=$3 decode=$4 compare=${5:-file}
+    local packed=0 peak=0 start mem source
     start=$(now)
     for f in "${wavs[@]}"; do
         rm -f "$work/x.$ext"
-        mem=$(IN="$f" OUT="$work/x.$ext" /usr/bin/time -f %M bash -c "$encode" 2>&1 >/dev/null |
+        source=$f
+        [ "$compare" = audio ] && source=$plain/$(basename "$f")
+        mem=$(IN="$source" OUT="$work/x.$ext" /usr/bin/time -f %M bash -c "$encode" 2>&1 >/dev/null |
             tail -1) || true
         if [ ! -s "$work/x.$ext" ] || ! [[ $mem =~ ^[0-9]+$ ]]; then
             echo "  $name: $(basename "$f") failed to encode; counted at its WAV size"
@@ -49,26 +66,35 @@ bench() {
     done
     local encode_time
     encode_time=$(echo "$(now) - $start" | bc -l)
-    start=$(now)
+    local decode_time=0 t0
     for f in "${wavs[@]}"; do
         rm -f "$work/y.wav"
+        t0=$(now)
         mem=$(IN="$work/$(basename "$f").$ext" OUT="$work/y.wav" /usr/bin/time -f %M \
             bash -c "$decode" 2>&1 >/dev/null | tail -1) || true
+        decode_time=$(echo "$decode_time + $(now) - $t0" | bc -l)
         [[ $mem =~ ^[0-9]+$ ]] || { echo "  $name: $(basename "$f") failed to decode"; mem=0; }
         ((mem > peak)) && peak=$mem
-        cmp -s "$f" "$work/y.wav" ||
-            echo "  $name: $(basename "$f") is not restored byte for byte (chunks dropped?)"
+        if [ "$compare" = audio ]; then
+            [ "$(pcm_sum "$f")" = "$(pcm_sum "$work/y.wav")" ] ||
+                echo "  $name: $(basename "$f") does not decode to the same samples"
+        else
+            cmp -s "$f" "$work/y.wav" ||
+                echo "  $name: $(basename "$f") is not restored byte for byte (chunks dropped?)"
+        fi
     done
-    local decode_time
-    decode_time=$(echo "$(now) - $start" | bc -l)
     rm -f "$work"/*."$ext"
     [ "$name" = "flac -8" ] && flac8=$packed
     rows+=("$name|$packed|$(echo "$seconds / $encode_time" | bc -l)|$(echo "$seconds / $decode_time" | bc -l)|$(echo "$peak / 1024" | bc -l)")
 }
 
-bench "flac -5" flac 'flac -s -f -5 "$IN" -o "$OUT"' 'flac -s -f -d "$IN" -o "$OUT"'
-bench "flac -8" flac 'flac -s -f -8 "$IN" -o "$OUT"' 'flac -s -f -d "$IN" -o "$OUT"'
-for preset in 0 1 2 3 4; do
+# flac keeps the WAV file's other chunks as ours does, so that it too gives
+# back the file byte for byte.
+for level in 5 8; do
+    bench "flac -$level" flac "flac -s -f -$level --keep-foreign-metadata \"\$IN\" -o \"\$OUT\"" \
+        'flac -s -f -d --keep-foreign-metadata "$IN" -o "$OUT"'
+done
+for preset in 0 1 2 3 4 5; do
     bench "ofr --preset $preset" ofr \
         "'$ofr' --silent --threads 1 --preset $preset \"\$IN\" --output \"\$OUT\"" \
         "'$ofr' --silent --threads 1 \"\$IN\" --output \"\$OUT\""
@@ -77,10 +103,12 @@ for mode in -hh -hhx; do
     bench "wavpack $mode" wv "wavpack -q -y $mode \"\$IN\" -o \"\$OUT\"" \
         'wvunpack -q -y "$IN" -o "$OUT"'
 done
-# ffmpeg writes a WAV header of its own, so these are never byte for byte.
+# ffmpeg writes a WAV header of its own, and 32-bit samples so that none of a
+# 24-bit file's bits are lost: only the samples are compared (their check is
+# outside the timing).
 for level in 3:high 4:extra-high; do
     bench "ape ${level#*:}" ape "jmac c${level%%:*} \"\$IN\" \"\$OUT\" >/dev/null" \
-        'ffmpeg -v error -y -i "$IN" -f wav "$OUT"'
+        'ffmpeg -v error -y -i "$IN" -f wav -c:a pcm_s32le "$OUT"' audio
 done
 
 printf '\n%-16s %11s  %9s  %10s  %10s  %11s\n' "codec" "size" "vs flac -8" "encode" "decode" \
@@ -122,7 +150,7 @@ if [ -n "$ofr_exe" ]; then
     printf '%-16s %10s  %10s\n' "preset" "encode" "decode"
     wine_paths() { for f in "$@"; do winepath -w "$f"; done; }
     mapfile -t wine_music < <(wine_paths "${music[@]}")
-    for preset in 0 1 2 3 4; do
+    for preset in 0 1 2 3 4 5; do
         for f in "${music[@]}"; do
             "$ofr" --silent --overwrite --threads 1 --preset "$preset" "$f" \
                 --output "$work/$(basename "$f" .wav).ofr"

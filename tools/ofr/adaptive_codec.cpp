@@ -1,24 +1,32 @@
 // The payload of an adaptive segment, in order:
 //
-//   byte 0    method: 0 the samples as the WAV file stores them, 1 adaptive
-//   (method 1 only:)
+//   byte 0    method: 0 the samples as the WAV file stores them, 1 adaptive,
+//             2 adaptive with a least-squares first stage
+//   (methods 1 and 2 only:)
 //   byte 1    low bits that are zero in every sample, removed before coding
 //   byte 2    coupling: 0 channels as they are, 1 the first two as their
 //             difference (left - right) and, second, their average
-//   byte 3    filters in the cascade after the first (at most 5)
-//   7 bytes   the first filter: own taps and partner taps (16 bits each,
-//             little-endian), shift, input shift, step
+//   byte 3    filters in the cascade after the first (at most 5 in method 1,
+//             7 in method 2)
+//   method 1: 7 bytes, the first filter: own taps and partner taps (16 bits
+//             each, little-endian), shift, input shift, step
+//   method 2: 3 bytes, the fixed filter's coefficient (0 to 32, in 32nds)
+//             and the least-squares stage's own and partner taps (at most
+//             32 each)
 //   5 bytes   each further filter: taps (16 bits), shift, input shift, step
 //   the rest  the residuals, range coded, sample by sample and within a
 //             sample channel by channel
 //
 // Every channel runs the same steps on its samples, each step undone in
 // reverse order by the decoder:
-//   1. a fixed first-order filter, x - 31/32 of the previous x;
+//   1. a fixed first-order filter, x - 31/32 of the previous x (in method 2
+//      the header's coefficient);
 //   2. the first adaptive filter: own taps over the channel's past filtered
 //      samples and partner taps over its partner's (the other channel of its
 //      pair: channel 1's partner is 0, and 0's is 1), including the partner's
-//      current sample when the partner is coded first;
+//      current sample when the partner is coded first; in method 2 a
+//      least-squares predictor (least_squares.h) over the same values, shifted
+//      down by the input shift of the filters' width rule (bits - 16);
 //   3. the further adaptive filters, each on what the one before left;
 //   4. the residual: its bit length coded with a model chosen by the recent
 //      residuals' mean size, the top two bits below the leading one with
@@ -35,6 +43,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "least_squares.h"
 #include "range_coder.h"
 #include "wav.h"
 
@@ -42,8 +51,9 @@ namespace ofr::detail {
 
 namespace {
 
-enum Method { kStored = 0, kAdaptive = 1 };
+enum Method { kStored = 0, kAdaptive = 1, kSquares = 2 };
 constexpr size_t kFixedHeader = 4 + 7;
+constexpr size_t kSquaresHeader = 4 + 3;
 constexpr size_t kFilterHeader = 5;
 constexpr int kHistoryWindow = 4096; // samples between moves of a history
 constexpr int kLengthContexts = 64;
@@ -289,7 +299,11 @@ bool HaveKernels(Kernels k) {
 // Measured on real music: the longer filters gain most (a 1024-tap one in
 // front of the 256 about 0.7 %, a 2048-tap one less than that), the partner
 // taps little once the pair is coded as difference and average, and slow
-// learning beats fast (steps of 1 or 2 at 13 to 15 fraction bits).
+// learning beats fast (steps of 1 or 2 at 13 to 15 fraction bits). The
+// sign-adaptive first filter makes little of more partner taps (16 were
+// 0.25 % larger); a least-squares first stage does, and is the largest
+// single gain (1.3 % over preset 4's cascade), then two more short filters
+// at the end (0.15 %). Its 8 partner taps do as well as 16, in half the time.
 CascadeShape CascadeForPreset(int preset, int bits) {
     CascadeShape s;
     const uint8_t inputShift = uint8_t(std::max(0, bits - 16));
@@ -321,7 +335,7 @@ CascadeShape CascadeForPreset(int preset, int bits) {
         s.Cascade[2] = filter(32, 13, 4);
         s.Cascade[3] = filter(16, 12, 4);
         break;
-    default:
+    case 4:
         s.First = filter(16, 14, 2);
         s.PartnerTaps = 4;
         s.Count = 5;
@@ -331,6 +345,22 @@ CascadeShape CascadeForPreset(int preset, int bits) {
         s.Cascade[3] = filter(32, 13, 4);
         s.Cascade[4] = filter(16, 12, 4);
         break;
+    default:
+        // In front of least squares the plain difference does best (0.2 %
+        // smaller than 31/32 of the previous sample, 0.3 % than a second
+        // order difference).
+        s.Fixed = 32;
+        s.SquaresOwn = 16;
+        s.SquaresPartner = 8;
+        s.Count = 7;
+        s.Cascade[0] = filter(1024, 15, 1);
+        s.Cascade[1] = filter(256, 13, 2);
+        s.Cascade[2] = filter(64, 13, 2);
+        s.Cascade[3] = filter(32, 13, 4);
+        s.Cascade[4] = filter(16, 12, 4);
+        s.Cascade[5] = filter(8, 12, 4);
+        s.Cascade[6] = filter(4, 12, 4);
+        break;
     }
     return s;
 }
@@ -339,11 +369,36 @@ size_t MaxSegmentPayload(int channels, int bits, uint32_t samples) {
     return 1 + size_t(samples) * size_t(channels) * size_t(bits / 8);
 }
 
+// The values a least-squares stage sees, oldest first; the last
+// kSquaresKeep are always contiguous, zeros before the first.
+constexpr size_t kSquaresKeep = kMaxLeastSquaresTaps + 3;
+
+struct Sequence {
+    std::vector<int32_t> Values;
+    size_t Pos = 0;
+
+    void Reset() {
+        Values.assign(kSquaresKeep + kHistoryWindow, 0);
+        Pos = kSquaresKeep;
+    }
+    const int32_t* Now() const { return Values.data() + Pos; }
+    void Push(int32_t v) {
+        if (Pos == Values.size()) {
+            std::memmove(Values.data(), Values.data() + Pos - kSquaresKeep,
+                         kSquaresKeep * sizeof(int32_t));
+            Pos = kSquaresKeep;
+        }
+        Values[Pos++] = v;
+    }
+};
+
 struct SegmentCoder::Channel {
     uint32_t Last = 0; // the previous sample, for the fixed filter
     History Input;     // the fixed filter's output, which the first filter and the partner see
     std::vector<int16_t> Own;
     std::vector<int16_t> Partner;
+    Sequence Values; // the same for a least-squares stage, at full width
+    LeastSquares Squares;
     Filter Cascade[kMaxCascade];
     ResidualModel Model;
 };
@@ -372,11 +427,27 @@ void PutFilterTail(std::vector<uint8_t>& out, const FilterShape& f) {
     out.push_back(f.Step);
 }
 
+// How far a least-squares stage shifts its input down, for samples this
+// wide: it takes 17 bits and up to 18 for the sign, what the fixed filter
+// makes of samples of 17 bits (16-bit samples, coupled).
+int SquaresShift(int width) {
+    return std::max(0, width - 17);
+}
+
+bool UsesSquares(const CascadeShape& s) {
+    return s.SquaresOwn + s.SquaresPartner > 0;
+}
+
 } // namespace
 
-bool SegmentCoder::Prepare(const CascadeShape& shape, int) {
-    if (!ShapeIsValid(shape.First) || shape.PartnerTaps > kMaxFilterTaps || shape.Count < 0 ||
-        shape.Count > kMaxCascade)
+bool SegmentCoder::Prepare(const CascadeShape& shape, int squaresShift) {
+    const bool squares = UsesSquares(shape);
+    if (squares ? shape.SquaresOwn > kMaxLeastSquaresTaps ||
+                      shape.SquaresPartner > kMaxLeastSquaresTaps || shape.Count > kMaxCascade
+                : !ShapeIsValid(shape.First) || shape.PartnerTaps > kMaxFilterTaps ||
+                      shape.Count > kMaxMethod1Cascade)
+        return false;
+    if (shape.Count < 0)
         return false;
     for (int j = 0; j < shape.Count; ++j)
         if (!ShapeIsValid(shape.Cascade[j]))
@@ -384,15 +455,65 @@ bool SegmentCoder::Prepare(const CascadeShape& shape, int) {
     for (int c = 0; c < channels_; ++c) {
         Channel& ch = *state_[c];
         ch.Last = 0;
-        ch.Input.Reset(std::max<int>(shape.First.Taps, shape.PartnerTaps), shape.First.InputShift,
-                       shape.First.Step);
-        ch.Own.assign(shape.First.Taps, 0);
-        ch.Partner.assign(shape.PartnerTaps, 0);
+        if (squares) {
+            const bool paired = (c ^ 1) < channels_;
+            ch.Values.Reset();
+            ch.Squares.Reset(shape.SquaresOwn, paired ? shape.SquaresPartner : 0, (c ^ 1) < c,
+                             squaresShift);
+        } else {
+            ch.Input.Reset(std::max<int>(shape.First.Taps, shape.PartnerTaps),
+                           shape.First.InputShift, shape.First.Step);
+            ch.Own.assign(shape.First.Taps, 0);
+            ch.Partner.assign(shape.PartnerTaps, 0);
+        }
         for (int j = 0; j < shape.Count; ++j)
             ch.Cascade[j].Reset(shape.Cascade[j]);
         ch.Model.Reset();
     }
     return true;
+}
+
+// The first stage's prediction of channel c's next fixed-filter output.
+uint32_t SegmentCoder::FirstPrediction(int c, const CascadeShape& shape) {
+    Channel& ch = *state_[c];
+    const int partnerIndex = c ^ 1;
+    if (UsesSquares(shape)) {
+        const Channel& partner = *state_[partnerIndex < channels_ ? partnerIndex : c];
+        // The partner's values reach one further when it is coded first.
+        const int32_t* q = partner.Values.Now() - (partnerIndex < c ? 1 : 0);
+        return uint32_t(ch.Squares.Predict(ch.Values.Now(), q));
+    }
+    const int own = shape.First.Taps;
+    const int partnerTaps = shape.PartnerTaps;
+    Channel* partner =
+        partnerTaps > 0 && partnerIndex < channels_ ? state_[partnerIndex].get() : nullptr;
+    uint32_t sum = gKernels.Dot(ch.Own.data(), ch.Input.Last(own), own);
+    if (partner)
+        sum += gKernels.Dot(ch.Partner.data(), partner->Input.Last(partnerTaps), partnerTaps);
+    return Scale(sum, shape.First.Shift, shape.First.InputShift);
+}
+
+// The first stage learns that channel c's fixed-filter output was f, leaving
+// the residual v.
+void SegmentCoder::FirstLearn(int c, const CascadeShape& shape, uint32_t f, uint32_t v,
+                              int squaresShift) {
+    Channel& ch = *state_[c];
+    if (UsesSquares(shape)) {
+        ch.Values.Push(std::clamp<int32_t>(int32_t(f) >> squaresShift, -kLeastSquaresInputLimit,
+                                           kLeastSquaresInputLimit));
+        return;
+    }
+    const int own = shape.First.Taps;
+    const int partnerTaps = shape.PartnerTaps;
+    const int partnerIndex = c ^ 1;
+    Channel* partner =
+        partnerTaps > 0 && partnerIndex < channels_ ? state_[partnerIndex].get() : nullptr;
+    const int direction = Direction(v);
+    gKernels.Adapt(ch.Own.data(), ch.Input.LastDirections(own), own, direction);
+    if (partner)
+        gKernels.Adapt(ch.Partner.data(), partner->Input.LastDirections(partnerTaps), partnerTaps,
+                       direction);
+    ch.Input.Push(f);
 }
 
 void SegmentCoder::Encode(const int32_t* interleaved, uint32_t n, const CascadeShape& requested,
@@ -404,11 +525,29 @@ void SegmentCoder::Encode(const int32_t* interleaved, uint32_t n, const CascadeS
     int wasted = all == 0 ? 0 : __builtin_ctz(all);
     if (wasted >= bits_)
         wasted = 0;
+    EncodeWith(interleaved, n, requested, wasted, channels_ >= 2, payload);
+    // The least-squares stage relates the channels itself, and sometimes
+    // better without the coupling: it tries both (on music 0.2 % smaller).
+    if (UsesSquares(requested) && channels_ >= 2) {
+        EncodeWith(interleaved, n, requested, wasted, false, other_);
+        if (other_.size() < payload.size())
+            payload.swap(other_);
+    }
+    if (payload.size() >= MaxSegmentPayload(channels_, bits_, n)) {
+        payload.resize(MaxSegmentPayload(channels_, bits_, n));
+        payload[0] = kStored;
+        SamplesToBytes(interleaved, count, bits_, payload.data() + 1);
+    }
+}
+
+void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
+                              const CascadeShape& requested, int wasted, bool coupled,
+                              std::vector<uint8_t>& payload) {
+    const size_t count = size_t(n) * channels_;
     planes_.resize(count);
     int32_t* x = planes_.data();
     for (size_t i = 0; i < count; ++i)
         x[i] = interleaved[i] >> wasted;
-    const bool coupled = channels_ >= 2;
     if (coupled) {
         for (uint32_t t = 0; t < n; ++t) {
             int32_t* p = x + size_t(t) * channels_;
@@ -418,52 +557,50 @@ void SegmentCoder::Encode(const int32_t* interleaved, uint32_t n, const CascadeS
         }
     }
     CascadeShape shape = requested;
+    const bool squares = UsesSquares(shape);
     const int effective = bits_ - wasted + (coupled ? 1 : 0);
     const uint8_t inputShift = uint8_t(std::max(0, effective - 16));
     shape.First.InputShift = inputShift;
+    // Behind a least-squares stage the residuals are small enough for the
+    // filters to take them at full width (clamped).
     for (int j = 0; j < shape.Count; ++j)
-        shape.Cascade[j].InputShift = inputShift;
-    Prepare(shape, effective);
+        shape.Cascade[j].InputShift = squares ? 0 : inputShift;
+    const int squaresShift = SquaresShift(effective);
+    Prepare(shape, squaresShift);
+    const DoublePrecision precision;
 
     payload.clear();
-    payload.push_back(kAdaptive);
+    payload.push_back(squares ? kSquares : kAdaptive);
     payload.push_back(uint8_t(wasted));
     payload.push_back(coupled ? 1 : 0);
     payload.push_back(uint8_t(shape.Count));
-    PutFilter(payload, shape.First);
-    payload.push_back(uint8_t(shape.PartnerTaps));
-    payload.push_back(uint8_t(shape.PartnerTaps >> 8));
-    PutFilterTail(payload, shape.First);
+    if (squares) {
+        payload.push_back(shape.Fixed);
+        payload.push_back(shape.SquaresOwn);
+        payload.push_back(shape.SquaresPartner);
+    } else {
+        PutFilter(payload, shape.First);
+        payload.push_back(uint8_t(shape.PartnerTaps));
+        payload.push_back(uint8_t(shape.PartnerTaps >> 8));
+        PutFilterTail(payload, shape.First);
+    }
     for (int j = 0; j < shape.Count; ++j) {
         PutFilter(payload, shape.Cascade[j]);
         PutFilterTail(payload, shape.Cascade[j]);
     }
 
+    const uint32_t fixed = squares ? shape.Fixed : 31;
     RangeEncoder rc;
     rc.Clear();
-    const int own = shape.First.Taps;
-    const int partnerTaps = shape.PartnerTaps;
     for (uint32_t t = 0; t < n; ++t) {
         const int32_t* p = x + size_t(t) * channels_;
         for (int c = 0; c < channels_; ++c) {
             Channel& ch = *state_[c];
             const uint32_t sample = uint32_t(p[c]);
-            const uint32_t f = sample - uint32_t(int32_t(ch.Last * 31) >> 5);
+            const uint32_t f = sample - uint32_t(int32_t(ch.Last * fixed) >> 5);
             ch.Last = sample;
-            const int partnerIndex = c ^ 1;
-            Channel* partner =
-                partnerTaps > 0 && partnerIndex < channels_ ? state_[partnerIndex].get() : nullptr;
-            uint32_t sum = gKernels.Dot(ch.Own.data(), ch.Input.Last(own), own);
-            if (partner)
-                sum +=
-                    gKernels.Dot(ch.Partner.data(), partner->Input.Last(partnerTaps), partnerTaps);
-            uint32_t v = f - Scale(sum, shape.First.Shift, shape.First.InputShift);
-            const int direction = Direction(v);
-            gKernels.Adapt(ch.Own.data(), ch.Input.LastDirections(own), own, direction);
-            if (partner)
-                gKernels.Adapt(ch.Partner.data(), partner->Input.LastDirections(partnerTaps),
-                               partnerTaps, direction);
-            ch.Input.Push(f);
+            uint32_t v = f - FirstPrediction(c, shape);
+            FirstLearn(c, shape, f, v, squaresShift);
             for (int j = 0; j < shape.Count; ++j) {
                 Filter& filter = ch.Cascade[j];
                 const uint32_t out = v - filter.Prediction();
@@ -474,12 +611,6 @@ void SegmentCoder::Encode(const int32_t* interleaved, uint32_t n, const CascadeS
         }
     }
     const std::vector<uint8_t>& coded = rc.Finish();
-    if (payload.size() + coded.size() >= MaxSegmentPayload(channels_, bits_, n)) {
-        payload.resize(MaxSegmentPayload(channels_, bits_, n));
-        payload[0] = kStored;
-        SamplesToBytes(interleaved, count, bits_, payload.data() + 1);
-        return;
-    }
     payload.insert(payload.end(), coded.begin(), coded.end());
 }
 
@@ -493,27 +624,39 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
         BytesToSamples(payload + 1, count, bits_, out);
         return true;
     }
-    if (payload[0] != kAdaptive || size < kFixedHeader)
+    const bool squares = payload[0] == kSquares;
+    const size_t header = squares ? kSquaresHeader : kFixedHeader;
+    if ((payload[0] != kAdaptive && !squares) || size < header)
         return false;
     const int wasted = payload[1];
     const bool coupled = payload[2] == 1;
     CascadeShape shape;
     shape.Count = payload[3];
     if (wasted >= bits_ || payload[2] > 1 || (coupled && channels_ < 2) ||
-        shape.Count > kMaxCascade || size < kFixedHeader + kFilterHeader * shape.Count)
+        shape.Count > kMaxCascade || size < header + kFilterHeader * shape.Count)
         return false;
     const uint8_t* p = payload + 4;
-    shape.First = {uint16_t(p[0] | p[1] << 8), p[4], p[5], p[6]};
-    shape.PartnerTaps = uint16_t(p[2] | p[3] << 8);
-    p += 7;
+    if (squares) {
+        shape.Fixed = p[0];
+        shape.SquaresOwn = p[1];
+        shape.SquaresPartner = p[2];
+        if (!UsesSquares(shape) || shape.Fixed > 32)
+            return false;
+        p += 3;
+    } else {
+        shape.First = {uint16_t(p[0] | p[1] << 8), p[4], p[5], p[6]};
+        shape.PartnerTaps = uint16_t(p[2] | p[3] << 8);
+        p += 7;
+    }
     for (int j = 0; j < shape.Count; ++j, p += kFilterHeader)
         shape.Cascade[j] = {uint16_t(p[0] | p[1] << 8), p[2], p[3], p[4]};
-    if (!Prepare(shape, 0))
+    const int squaresShift = SquaresShift(bits_ - wasted + (coupled ? 1 : 0));
+    if (!Prepare(shape, squaresShift))
         return false;
+    const DoublePrecision precision;
 
+    const uint32_t fixed = squares ? shape.Fixed : 31;
     RangeDecoder rc(p, size - size_t(p - payload));
-    const int own = shape.First.Taps;
-    const int partnerTaps = shape.PartnerTaps;
     for (uint32_t t = 0; t < n; ++t) {
         int32_t* row = out + size_t(t) * channels_;
         for (int c = 0; c < channels_; ++c) {
@@ -527,21 +670,9 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
                 filter.Learn(in, v);
                 v = in;
             }
-            const int partnerIndex = c ^ 1;
-            Channel* partner =
-                partnerTaps > 0 && partnerIndex < channels_ ? state_[partnerIndex].get() : nullptr;
-            uint32_t sum = gKernels.Dot(ch.Own.data(), ch.Input.Last(own), own);
-            if (partner)
-                sum +=
-                    gKernels.Dot(ch.Partner.data(), partner->Input.Last(partnerTaps), partnerTaps);
-            const uint32_t f = v + Scale(sum, shape.First.Shift, shape.First.InputShift);
-            const int direction = Direction(v);
-            gKernels.Adapt(ch.Own.data(), ch.Input.LastDirections(own), own, direction);
-            if (partner)
-                gKernels.Adapt(ch.Partner.data(), partner->Input.LastDirections(partnerTaps),
-                               partnerTaps, direction);
-            ch.Input.Push(f);
-            const uint32_t sample = f + uint32_t(int32_t(ch.Last * 31) >> 5);
+            const uint32_t f = v + FirstPrediction(c, shape);
+            FirstLearn(c, shape, f, v, squaresShift);
+            const uint32_t sample = f + uint32_t(int32_t(ch.Last * fixed) >> 5);
             ch.Last = sample;
             row[c] = int32_t(sample);
         }

@@ -10,7 +10,8 @@
 
 namespace ofr::detail {
 
-inline constexpr int kMaxCascade = 5; // filters after the first
+inline constexpr int kMaxCascade = 7; // filters after the first
+inline constexpr int kMaxMethod1Cascade = 5; // the same with the sign-adaptive first filter
 inline constexpr int kMaxFilterTaps = 2048;
 
 // One adaptive filter: its length, the scale of its weights (they are
@@ -25,10 +26,14 @@ struct FilterShape {
 
 // The whole cascade: the first filter also sees the partner channel (its
 // current sample where already coded, and its past); the others each predict
-// what the previous one left.
+// what the previous one left. With least-squares taps, a least-squares
+// predictor over own and partner values takes the first filter's place.
 struct CascadeShape {
     FilterShape First;
     uint16_t PartnerTaps = 0;
+    uint8_t Fixed = 31; // the fixed filter's coefficient, in 32nds
+    uint8_t SquaresOwn = 0;
+    uint8_t SquaresPartner = 0;
     int Count = 0;
     FilterShape Cascade[kMaxCascade];
 };
@@ -61,12 +66,17 @@ class SegmentCoder {
 
   private:
     struct Channel;
-    bool Prepare(const CascadeShape& shape, int inputBits);
+    void EncodeWith(const int32_t* interleaved, uint32_t n, const CascadeShape& shape, int wasted,
+                    bool coupled, std::vector<uint8_t>& payload);
+    bool Prepare(const CascadeShape& shape, int squaresShift);
+    uint32_t FirstPrediction(int c, const CascadeShape& shape);
+    void FirstLearn(int c, const CascadeShape& shape, uint32_t f, uint32_t v, int squaresShift);
 
     int channels_;
     int bits_;
     std::vector<std::unique_ptr<Channel>> state_;
     std::vector<int32_t> planes_;
+    std::vector<uint8_t> other_;
 };
 
 } // namespace ofr::detail

@@ -13,7 +13,7 @@ namespace ofr_cli {
 
 namespace {
 
-constexpr const char* kVersion = "1.1.0";
+constexpr const char* kVersion = "1.2.0";
 
 constexpr const char* kHelp =
     "ofr %s - lossless compression of WAV audio files\n"
@@ -21,10 +21,10 @@ constexpr const char* kHelp =
     "  A WAV file is compressed to .ofr, an .ofr file restored to the original\n"
     "  WAV file, identical to the byte: beside the source, or to --output.\n"
     "\n"
-    "  --preset N     0 to 4; size of music, and encoding speed on one core:\n"
+    "  --preset N     0 to 5 (2 default); size of music, encoding speed, 1 core:\n"
     "                 0 52.5%% of WAV 190x real time  1 46.4%% 77x  2 45.2%% 65x\n"
-    "                 3 44.9%% 44x    4 44.9%% 39x    (2 is the default; decoding\n"
-    "                 is a little faster, with preset 0 twice as fast)\n"
+    "                 3 44.9%% 44x  4 44.9%% 39x  5 44.0%% 8x, decoding at 17x;\n"
+    "                 the others decode a little faster, 0 twice as fast\n"
     "  --threads N    cores to use, all by default; the result is the same\n"
     "  --output FILE  write the result to FILE (one source only)\n"
     "  --overwrite    replace an existing output file\n"

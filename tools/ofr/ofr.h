@@ -117,7 +117,7 @@ struct StreamInfo {
 };
 
 inline constexpr int kMinPreset = 0;
-inline constexpr int kMaxPreset = 4;
+inline constexpr int kMaxPreset = 5;
 inline constexpr int kDefaultPreset = 2;
 
 struct EncodeOptions {

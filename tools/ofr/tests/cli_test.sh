@@ -33,7 +33,7 @@ for spec in "-r 44100 -c 2 -b 16" "-r 96000 -c 1 -b 24" "-r 8000 -c 1 -b 8 -e un
     sox -n $spec "$name.wav" synth 1.3 pluck C3 pluck E3 pluck G3 tremolo 5 40 2>/dev/null ||
         { fail "sox cannot write $name.wav"; continue; }
     presets="0 2"
-    [ "$name" = r44100c2b16 ] && presets="0 1 2 3 4"
+    [ "$name" = r44100c2b16 ] && presets="0 1 2 3 4 5"
     for preset in $presets; do
         run --preset $preset --silent "$name.wav" --output "$name.ofr"
         expect_status 0 "encode $name preset $preset"

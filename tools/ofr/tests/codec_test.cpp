@@ -1,7 +1,10 @@
 // Round trips through the library, compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "adaptive_codec.h"
+#include "least_squares.h"
 #include "ofr.h"
 #include "wav.h"
 #include "wav_maker.h"
@@ -233,7 +236,7 @@ TEST(Kernels, EveryVariantCodesTheSameStream) {
     const std::vector<uint8_t> loud =
         MakeWav({.Bits = 24, .Samples = 20000, .Kind = Signal::Noise});
     for (const std::vector<uint8_t>* source : {&wav, &loud}) {
-        for (int preset : {2, 4}) {
+        for (int preset : {2, 4, 5}) {
             SCOPED_TRACE("preset " + std::to_string(preset));
             ofr::detail::UseKernels(Kernels::Plain);
             std::vector<uint8_t> reference;
@@ -277,6 +280,53 @@ TEST(Streams, AFrameFromAnotherStreamFailsTheCheck) {
         EXPECT_EQ(ofr::Check(in).Code, ofr::Status::FrameDamaged);
         ofr::MemoryWriter out;
         EXPECT_EQ(ofr::Decode(in, out).Code, ofr::Status::FrameDamaged);
+    }
+}
+
+// The least-squares stage assembles its correlation matrix from earlier
+// first rows; a lag off by one would miss these exact relations between a
+// channel and its partner (noise), which the right solution finds to within
+// its ridge (a wrong lag leaves about all of the energy): the furthest own
+// and partner taps, the partner's current value where it is coded first,
+// and its past where it is not.
+TEST(LeastSquares, FindsExactRelationsWithThePartner) {
+    struct Case {
+        const char* Name;
+        bool PartnerFirst;
+        int32_t (*Own)(const int32_t* o, const int32_t* q); // o[0], q[0]: now
+    };
+    const Case cases[] = {
+        {"current and past partner", true, [](const int32_t*, const int32_t* q) {
+             return 3 * q[0] - 2 * q[-5];
+         }},
+        {"past partner only", false, [](const int32_t*, const int32_t* q) {
+             return 3 * q[-1] - 2 * q[-8];
+         }},
+        {"furthest own tap", true, [](const int32_t* o, const int32_t* q) {
+             return q[0] - o[-16];
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        constexpr int kLength = 20000;
+        constexpr int kLead = 40;
+        std::mt19937 random(7);
+        std::vector<int32_t> o(kLength + kLead, 0), q(kLength + kLead, 0);
+        for (int t = kLead; t < kLength + kLead; ++t) {
+            q[t] = int32_t(random() % 2001) - 1000;
+            o[t] = c.Own(&o[t], &q[t]);
+        }
+        ofr::detail::LeastSquares squares;
+        squares.Reset(16, 8, c.PartnerFirst, 0);
+        double error = 0, energy = 0;
+        for (int t = kLead; t < kLength + kLead; ++t) {
+            const double e = o[t] - squares.Predict(&o[t], &q[t]);
+            if (t > kLength / 2) {
+                error += e * e;
+                energy += double(o[t]) * o[t];
+            }
+        }
+        EXPECT_LT(error, energy * 1e-2);
     }
 }
 

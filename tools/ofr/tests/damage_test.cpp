@@ -2,6 +2,7 @@
 // to the reader, the decoder, the checker and the repair.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -48,8 +49,9 @@ struct Packed {
     size_t AudioOffset = 0;
 };
 
-// Three blocks and a bit, with chunks before and after the audio, coded by
-// blocks (preset 0) or adaptively (the others).
+// Three frames and a bit, with chunks before and after the audio, coded by
+// blocks (preset 0) or adaptively in short segments (the others, whose
+// decoding is slower).
 const Packed& Sample(int preset) {
     static std::map<int, Packed> cache;
     auto found = cache.find(preset);
@@ -57,12 +59,13 @@ const Packed& Sample(int preset) {
         return found->second;
     const Packed packed = [&] {
         Packed p;
-        p.Wav = MakeWav({.Samples = 3 * 4096 + 100,
+        const uint32_t frame = preset == 0 ? 4096 : 1024;
+        p.Wav = MakeWav({.Samples = 3 * frame + 100,
                          .Before = Chunk("LIST", "INFOINAM\x04\0\0\0song"),
                          .After = Chunk("tail", "trailing bytes")});
         ofr::MemoryReader in(p.Wav.data(), p.Wav.size());
         ofr::MemoryWriter out;
-        EXPECT_TRUE(ofr::Encode(in, out, {preset, 1, 4096}).Ok());
+        EXPECT_TRUE(ofr::Encode(in, out, {preset, 1, frame}).Ok());
         p.Stream = out.Bytes;
         ofr::WavInfo info;
         ofr::MemoryReader again(p.Wav.data(), p.Wav.size());
@@ -85,10 +88,17 @@ ofr::Result CheckBytes(const std::vector<uint8_t>& s) {
     return ofr::Check(in);
 }
 
+// Decodes on one thread and on several: both must come to the same verdict.
 ofr::Result DecodeBytes(const std::vector<uint8_t>& s, std::vector<uint8_t>* wav = nullptr) {
     ofr::MemoryReader in(s.data(), s.size());
     ofr::MemoryWriter out;
-    const ofr::Result r = ofr::Decode(in, out);
+    const ofr::Result r = ofr::Decode(in, out, {}, nullptr, 1);
+    ofr::MemoryReader again(s.data(), s.size());
+    ofr::MemoryWriter several;
+    const ofr::Result r3 = ofr::Decode(again, several, {}, nullptr, 3);
+    EXPECT_EQ(r.Text(), r3.Text());
+    if (r.Ok())
+        EXPECT_TRUE(out.Bytes == several.Bytes);
     if (wav)
         *wav = out.Bytes;
     return r;
@@ -126,10 +136,16 @@ void ExpectHonestRepair(const Packed& p, const std::vector<uint8_t>& damaged,
     }
 }
 
+// Past the header, about 50 places spread over the stream (every frame
+// gets several), however well the preset packs.
+size_t Stride(const Packed& p, size_t prime) {
+    return std::max(prime, p.Stream.size() / 50 | 1);
+}
+
 TEST_P(Damage, EveryTruncationIsReportedAndRepairKeepsWhatIsLeft) {
     const Packed& p = Sample();
-    for (size_t keep = 0; keep < p.Stream.size(); keep += keep < 200 ? 7 : 211) {
-        SCOPED_TRACE("kept " + std::to_string(keep) + " bytes");
+    for (size_t keep = 0; keep < p.Stream.size(); keep += keep < 200 ? 7 : Stride(p, 211)) {
+        SCOPED_TRACE("kept " + std::to_string(keep) + " bytes of " + std::to_string(p.Stream.size()));
         const std::vector<uint8_t> cut(p.Stream.begin(), p.Stream.begin() + keep);
         EXPECT_FALSE(CheckBytes(cut).Ok());
         EXPECT_FALSE(DecodeBytes(cut).Ok());
@@ -139,7 +155,7 @@ TEST_P(Damage, EveryTruncationIsReportedAndRepairKeepsWhatIsLeft) {
 
 TEST_P(Damage, EveryFlippedByteIsReportedAndRepairSilencesOnlyItsFrame) {
     const Packed& p = Sample();
-    for (size_t at = 0; at < p.Stream.size(); at += at < 200 ? 5 : 97) {
+    for (size_t at = 0; at < p.Stream.size(); at += at < 200 ? 5 : Stride(p, 97)) {
         SCOPED_TRACE("flipped byte " + std::to_string(at));
         std::vector<uint8_t> bad = p.Stream;
         bad[at] ^= 0x24;
@@ -216,7 +232,7 @@ TEST_P(Damage, AbsurdFrameSizeIsRefused) {
     EXPECT_EQ(r.Code, ofr::Status::FrameDamaged) << r.Text();
 }
 
-INSTANTIATE_TEST_SUITE_P(Presets, Damage, testing::Values(0, 1),
+INSTANTIATE_TEST_SUITE_P(Presets, Damage, testing::Range(ofr::kMinPreset, ofr::kMaxPreset + 1),
                          [](const auto& info) { return "Preset" + std::to_string(info.param); });
 
 struct BadWavCase {

@@ -31,8 +31,10 @@ const Fixture kFixtures[] = {
     {"v2-preset2.ofr", 2, 20040, 0x385ED0A6, true},
     {"v2-preset3.ofr", 3, 20040, 0x385ED0A6, true},
     {"v2-preset4.ofr", 4, 20040, 0x385ED0A6, true},
+    {"v2-preset5.ofr", 5, 20040, 0x385ED0A6, true},
     {"v2-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, true},
     {"v2-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, true},
+    {"v2-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, true},
 };
 
 std::vector<uint8_t> ReadFixture(const std::string& name) {

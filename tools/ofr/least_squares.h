@@ -1,0 +1,89 @@
+#pragma once
+// A least-squares predictor over a channel's own past and its partner
+// channel's (past and, when the partner is coded first, current) values,
+// solved from exponentially weighted correlations that the encoder and the
+// decoder both build from the samples already coded.
+//
+// The correlations are exact 64-bit integers: each lag's sum forgets 1/1024
+// of itself per sample, rounded, and adds the new product times 2^8 (the
+// fraction bits keep the rounding small against the ridge below, and with
+// inputs of at most 17 bits every sum stays below 2^52, so it converts to a
+// double exactly). Because the
+// inputs are a sliding window, the whole correlation matrix at a time is the
+// first rows at earlier times, so only 2 (own + partner) + 2 products are
+// added per sample and the matrix is assembled from a short history of them
+// when the weights are solved, every kSolveInterval samples.
+//
+// The solution is IEEE double arithmetic in a fixed order (a Cholesky
+// factorisation of the matrix plus a ridge: 4 products per tap + its mean
+// diagonal / 1024),
+// compiled without contraction into fused operations, with the x87 unit set
+// to double precision (DoublePrecision) where doubles are computed there.
+// Every value it keeps (factor, solution, weight) of magnitude below 2^-60 is
+// taken as zero, so that all products are 0 or above 2^-120 in magnitude and
+// no result comes near the subnormal range, the one place where x87 and SSE2
+// results could still differ.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace ofr::detail {
+
+inline constexpr int kMaxLeastSquaresTaps = 32;
+inline constexpr int kSolveInterval = 32;
+inline constexpr int kForgetShift = 10;
+inline constexpr int kProductShift = 8;
+// Inputs are clamped to this magnitude (see above).
+inline constexpr int32_t kLeastSquaresInputLimit = (1 << 17) - 1;
+
+class LeastSquares {
+  public:
+    // own and partner taps, at most kMaxLeastSquaresTaps each; partnerFirst
+    // when the partner's current value is known before this channel's;
+    // predictions are given times 2^outputShift.
+    void Reset(int own, int partner, bool partnerFirst, int outputShift);
+
+    // The prediction of the next own value, rounded to an integer, after
+    // learning from the last one. o[-1] is the newest own value and q[-1]
+    // the partner's value at the same time as o[-1] (q[0] its current
+    // value when partnerFirst); both reach back at least taps + 2 values,
+    // zeros before the first.
+    int32_t Predict(const int32_t* o, const int32_t* q);
+
+  private:
+    void Solve();
+    const int64_t* Snapshot(uint32_t time) const {
+        return history_.data() + size_t(time % depth_) * width_;
+    }
+
+    int own_ = 0;
+    int partner_ = 0;
+    int delta_ = 1; // 0 when the partner's current value is an input
+    // Each snapshot holds, at one time t, for lags l: own x own A_l (0..own),
+    // partner x partner B_l (0..partner-1), own x partner X_l (o_t q_{t-l},
+    // 0..partner), partner x own Y_l (q_t o_{t-l}, 1..own).
+    int aAt_ = 0, bAt_ = 0, xAt_ = 0, yAt_ = 0;
+    size_t width_ = 0;
+    uint32_t depth_ = 0;
+    uint32_t time_ = 0;
+    std::vector<int64_t> history_;
+    double scale_ = 1;
+    std::vector<double> weights_;
+    std::vector<double> matrix_;
+    std::vector<double> scratch_;
+};
+
+// Sets the x87 unit to double precision while it lives, where doubles are
+// computed on it; elsewhere it does nothing.
+class DoublePrecision {
+  public:
+    DoublePrecision();
+    ~DoublePrecision();
+    DoublePrecision(const DoublePrecision&) = delete;
+    DoublePrecision& operator=(const DoublePrecision&) = delete;
+
+  private:
+    unsigned short saved_ = 0;
+};
+
+} // namespace ofr::detail
