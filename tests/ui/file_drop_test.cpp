@@ -9,24 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "files/file_list.h"
-#include "test_folder.h"
+#include "shown_main_window.h"
 #include "user_actions.h"
 
 namespace {
 
-using Entries = std::vector<std::pair<std::string, std::string>>; // name, folder
-
-class FileDropTest : public testing::Test {
+class FileDropTest : public ShownMainWindowTest {
   protected:
+    FileDropTest() : ShownMainWindowTest("drop") {}
     void SetUp() override {
-        AppServices services;
-        services.ShowMessage = [this](const std::string& text, UINT) { messages_.push_back(text); };
-        window_ = std::make_unique<MainWindow>(program_.Path(), services);
-        window_->Show();
-        list_ = &window_->Form().Get<ui::ListView>("lvMp3");
-
+        ShownMainWindowTest::SetUp();
         for (const char* folder : {"music", "music\\x.wav", "caps", "empty", "marked", "loose"})
             ASSERT_TRUE(CreateDirectoryA((files_ / folder).c_str(), nullptr));
         for (const char* file :
@@ -37,25 +29,9 @@ class FileDropTest : public testing::Test {
                                        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY |
                                            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
     }
-    void TearDown() override {
-        SendMessageA(window_->Form().Handle(), WM_CLOSE, 0, 0);
-        window_.reset();
-        EXPECT_TRUE(messages_.empty());
-    }
-
-    Entries Rows() const {
-        Entries rows;
-        for (const FileEntry& e : FileEntries(*list_))
-            rows.emplace_back(e.Name, e.Folder);
-        return rows;
-    }
     std::string In(const char* folder) const { return files_ / folder + "\\"; }
 
-    TestFolder program_{"drop"};
     TestFolder files_{"dropped"};
-    std::vector<std::string> messages_;
-    std::unique_ptr<MainWindow> window_;
-    ui::ListView* list_ = nullptr;
 };
 
 TEST_F(FileDropTest, TheListTakesDropsFromTheShell) {

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
 #include "files/folder_browser.h"
-#include "test_folder.h"
+#include "shown_main_window.h"
 #include "base/handles.h"
 #include "user_actions.h"
 
@@ -69,25 +68,15 @@ class OutsideTemp {
     std::string path_;
 };
 
-class BrowseTest : public testing::Test {
+class BrowseTest : public ShownMainWindowTest {
   protected:
+    BrowseTest() : ShownMainWindowTest("browse") {}
     void SetUp() override {
-        AppServices services;
-        services.ShowMessage = [this](const std::string& text, UINT) { messages_.push_back(text); };
-        window_ = std::make_unique<MainWindow>(program_.Path(), services);
-        window_->Show();
+        ShownMainWindowTest::SetUp();
         SendMessageA(window_->Form().Find("chkOutput")->Handle(), BM_CLICK, 0, 0);
     }
-    void TearDown() override {
-        SendMessageA(window_->Form().Handle(), WM_CLOSE, 0, 0);
-        window_.reset();
-        EXPECT_TRUE(messages_.empty());
-    }
 
-    TestFolder program_{"browse"};
     OutsideTemp out_;
-    std::vector<std::string> messages_;
-    std::unique_ptr<MainWindow> window_;
 };
 
 // "..." through the real browser: a folder picked there and confirmed with

@@ -10,16 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "files/file_list.h"
 #include "files/open_answer.h"
 #include "files/open_dialog.h"
-#include "test_folder.h"
+#include "shown_main_window.h"
 #include "user_actions.h"
 
 namespace {
 
-using Entries = std::vector<std::pair<std::string, std::string>>; // name, folder
 
 constexpr int kFileTypeBox = 0x470; // cmb1
 
@@ -69,21 +66,13 @@ std::vector<std::string> LongNames(int count, std::size_t length) {
     return names;
 }
 
-class AddFilesTest : public testing::Test {
+class AddFilesTest : public ShownMainWindowTest {
   protected:
-    void SetUp() override {
-        AppServices services;
-        services.ShowMessage = [this](const std::string& text, UINT) { messages_.push_back(text); };
-        window_ = std::make_unique<MainWindow>(program_.Path(), services);
-        window_->Show();
-        list_ = &window_->Form().Get<ui::ListView>("lvMp3");
-    }
+    AddFilesTest() : ShownMainWindowTest("addfiles") {}
     void TearDown() override {
-        SendMessageA(window_->Form().Handle(), WM_CLOSE, 0, 0);
-        window_.reset();
+        ShownMainWindowTest::TearDown();
         // The dialog leaves the process in the folder last shown.
         SetCurrentDirectoryA(TestProgramFolder().c_str());
-        EXPECT_TRUE(messages_.empty());
     }
 
     HWND Main() const { return window_->Form().Handle(); }
@@ -110,12 +99,6 @@ class AddFilesTest : public testing::Test {
     }
     static void Cancel(HWND dialog) { PressKey(FileNameBox(dialog), VK_ESCAPE); }
 
-    Entries Rows() const {
-        Entries rows;
-        for (const FileEntry& e : FileEntries(*list_))
-            rows.emplace_back(e.Name, e.Folder);
-        return rows;
-    }
     bool ColumnFitted() const {
         RECT client;
         GetClientRect(list_->Handle(), &client);
@@ -133,11 +116,7 @@ class AddFilesTest : public testing::Test {
         ExpectCentredOn({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
     }
 
-    TestFolder program_{"addfiles"};
     TestFolder music_{"music"};
-    std::vector<std::string> messages_;
-    std::unique_ptr<MainWindow> window_;
-    ui::ListView* list_ = nullptr;
     Seen seen_;
     std::optional<RECT> moved_; // where the dialog was centred
 };
