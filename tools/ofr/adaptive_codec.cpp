@@ -1,36 +1,47 @@
 // The payload of an adaptive segment, in order:
 //
 //   byte 0    method: 0 the samples as the WAV file stores them, 1 adaptive,
-//             2 adaptive with a least-squares first stage
-//   (methods 1 and 2 only:)
+//             2 adaptive with a least-squares first stage, 3 and 4 the same
+//             as 1 and 2 with the residuals split (below)
+//   (methods 1 to 4 only:)
 //   byte 1    low bits that are zero in every sample, removed before coding
 //   byte 2    coupling: 0 channels as they are, 1 the first two as their
 //             difference (left - right) and, second, their average
-//   byte 3    filters in the cascade after the first (at most 5 in method 1,
-//             7 in method 2)
-//   method 1: 7 bytes, the first filter: own taps and partner taps (16 bits
-//             each, little-endian), shift, input shift, step
-//   method 2: 3 bytes, the fixed filter's coefficient (0 to 32, in 32nds)
-//             and the least-squares stage's own and partner taps (at most
-//             32 each)
+//   byte 3    filters in the cascade after the first (at most 5 in methods 1
+//             and 3, 7 in methods 2 and 4)
+//   methods 1 and 3: 7 bytes, the first filter: own taps and partner taps
+//             (16 bits each, little-endian), shift, input shift, step
+//   methods 2 and 4: 3 bytes, the fixed filter's coefficient (0 to 32, in
+//             32nds) and the least-squares stage's own and partner taps (at
+//             most 32 each)
 //   5 bytes   each further filter: taps (16 bits), shift, input shift, step
-//   the rest  the residuals, range coded, sample by sample and within a
-//             sample channel by channel
+//   methods 1 and 2: the rest, the residuals, range coded, sample by sample
+//             and within a sample channel by channel
+//   methods 3 and 4: 4 bytes, the size of the range coded part (32 bits,
+//             little-endian), that part, and the rest: the residuals' raw
+//             bits, least significant first, the last byte padded with zeros
 //
 // Every channel runs the same steps on its samples, each step undone in
 // reverse order by the decoder:
-//   1. a fixed first-order filter, x - 31/32 of the previous x (in method 2
-//      the header's coefficient);
+//   1. a fixed first-order filter, x - 31/32 of the previous x (in methods 2
+//      and 4 the header's coefficient);
 //   2. the first adaptive filter: own taps over the channel's past filtered
 //      samples and partner taps over its partner's (the other channel of its
 //      pair: channel 1's partner is 0, and 0's is 1), including the partner's
-//      current sample when the partner is coded first; in method 2 a
+//      current sample when the partner is coded first; in methods 2 and 4 a
 //      least-squares predictor (least_squares.h) over the same values, shifted
 //      down by the input shift of the filters' width rule (bits - 16);
 //   3. the further adaptive filters, each on what the one before left;
-//   4. the residual: its bit length coded with a model chosen by the recent
-//      residuals' mean size, the top two bits below the leading one with
-//      models of their own, the other bits and the sign as they are.
+//   4. the residual: in methods 1 and 2, its bit length coded in a six-level
+//      tree of models chosen by the recent residuals' mean size, the top two
+//      bits below the leading one with models of their own, the other bits
+//      and the sign as they are; in methods 3 and 4 (split), the bit length
+//      as steps from the length of that mean (is it at least that length;
+//      then up or down one at a time, each step with a model of its own),
+//      the top two bits as before, and in the raw bits the other bits and
+//      the sign as one value, the bits times 2 plus the sign (1 negative),
+//      of at most 17 bits: where there are more, the bits above the lowest
+//      16 come first, on their own.
 // A filter keeps its history as 16-bit values (its input shifted down by the
 // input shift, clamped) and, per history value, an adaptation direction: the
 // value's sign times Step scaled by the value's size against the history's
@@ -51,7 +62,7 @@ namespace ofr::detail {
 
 namespace {
 
-enum Method { kStored = 0, kAdaptive = 1, kSquares = 2 };
+enum Method { kStored = 0, kAdaptive = 1, kSquares = 2, kAdaptiveSplit = 3, kSquaresSplit = 4 };
 constexpr size_t kFixedHeader = 4 + 7;
 constexpr size_t kSquaresHeader = 4 + 3;
 constexpr size_t kFilterHeader = 5;
@@ -59,52 +70,6 @@ constexpr int kHistoryWindow = 4096; // samples between moves of a history
 constexpr int kLengthContexts = 64;
 constexpr int kLengthSymbols = 64; // bit lengths 0-32 in a six-level tree
 constexpr uint32_t kMeanCap = 1u << 24;
-
-namespace plain {
-#pragma GCC push_options
-#pragma GCC optimize("no-tree-vectorize")
-#include "adaptive_kernels.inc"
-#pragma GCC pop_options
-} // namespace plain
-#if defined(__i386__) || defined(__x86_64__)
-#define OFR_X86_KERNELS 1
-#pragma GCC push_options
-#pragma GCC target("sse2")
-namespace sse2 {
-#include "adaptive_kernels.inc"
-}
-#pragma GCC pop_options
-#pragma GCC push_options
-#pragma GCC target("avx2")
-namespace avx2 {
-#include "adaptive_kernels.inc"
-}
-#pragma GCC pop_options
-#endif
-
-struct KernelSet {
-    uint32_t (*Dot)(const int16_t*, const int16_t*, int);
-    void (*Adapt)(int16_t*, const int16_t*, int, int);
-    uint32_t (*AdaptAndDot)(int16_t*, const int16_t*, const int16_t*, int, int);
-};
-
-constexpr KernelSet kPlain = {plain::Dot, plain::Adapt, plain::AdaptAndDot};
-#ifdef OFR_X86_KERNELS
-constexpr KernelSet kSse2 = {sse2::Dot, sse2::Adapt, sse2::AdaptAndDot};
-constexpr KernelSet kAvx2 = {avx2::Dot, avx2::Adapt, avx2::AdaptAndDot};
-#endif
-
-KernelSet BestKernels() {
-#ifdef OFR_X86_KERNELS
-    if (__builtin_cpu_supports("avx2"))
-        return kAvx2;
-    if (__builtin_cpu_supports("sse2"))
-        return kSse2;
-#endif
-    return kPlain;
-}
-
-KernelSet gKernels = BestKernels();
 
 inline int BitLength(uint32_t v) {
     return v == 0 ? 0 : 32 - __builtin_clz(v);
@@ -164,7 +129,8 @@ struct History {
 };
 
 // One filter of the cascade. Its prediction for the next sample is computed
-// as soon as the current one is known, in the same pass as the adaptation.
+// as soon as the current one is known, in the same pass as the adaptation
+// (Learn, in adaptive_steps.inc).
 struct Filter {
     FilterShape Shape;
     std::vector<int16_t> Weights;
@@ -178,14 +144,6 @@ struct Filter {
         Pending = 0;
     }
     uint32_t Prediction() const { return Scale(Pending, Shape.Shift, Shape.InputShift); }
-    // The filter saw input and left residual.
-    void Learn(uint32_t input, uint32_t residual) {
-        Input.Push(input);
-        const int taps = Shape.Taps;
-        Pending =
-            gKernels.AdaptAndDot(Weights.data(), Input.Directions.data() + Input.Pos - 1 - taps,
-                                 Input.Last(taps), taps, Direction(residual));
-    }
 };
 
 // The residual coder's models for one channel.
@@ -259,23 +217,236 @@ struct ResidualModel {
     }
 };
 
+// The residual coder of the split methods: the bit length is coded as steps
+// from the length the recent residuals' mean suggests, each step with a model
+// of its own (about 2.5 decisions where the six-level tree takes six), and
+// the bits below the top two and the sign go to the raw stream.
+constexpr int kSplitSteps = 12; // steps with models of their own; further share the last
+
+struct SplitResidualModel {
+    uint32_t Mean16 = 0;
+    Probability Above[kLengthContexts];
+    Probability Up[kLengthContexts][kSplitSteps];
+    Probability Down[kLengthContexts][kSplitSteps];
+    Probability Top[33][3];
+
+    void Reset() {
+        Mean16 = 0;
+        std::fill(&Above[0], &Above[0] + kLengthContexts, kProbabilityHalf);
+        std::fill(&Up[0][0], &Up[0][0] + kLengthContexts * kSplitSteps, kProbabilityHalf);
+        std::fill(&Down[0][0], &Down[0][0] + kLengthContexts * kSplitSteps, kProbabilityHalf);
+        std::fill(&Top[0][0], &Top[0][0] + 33 * 3, kProbabilityHalf);
+    }
+    // The context, and the length it expects: that of the mean.
+    int Context() const {
+        const int b = BitLength(Mean16);
+        const int next = b >= 2 ? int(Mean16 >> (b - 2)) & 1 : 0;
+        return std::min(kLengthContexts - 1, 2 * b + next);
+    }
+    static int Expected(int context) { return std::max(0, (context >> 1) - 4); }
+    void Update(uint32_t size) { Mean16 += std::min(size, kMeanCap) - (Mean16 >> 4); }
+
+    void Encode(RangeEncoder& rc, RawWriter& raw, uint32_t r) {
+        const uint32_t size = int32_t(r) < 0 ? 0u - r : r;
+        const int length = BitLength(size);
+        const int context = Context();
+        const int expected = Expected(context);
+        if (length >= expected) {
+            rc.Bit(Above[context], 0);
+            Probability* up = Up[context];
+            for (int k = expected, step = 0; k < 32; ++k, step += step < kSplitSteps - 1) {
+                rc.Bit(up[step], length > k);
+                if (length == k)
+                    break;
+            }
+        } else {
+            rc.Bit(Above[context], 1);
+            Probability* down = Down[context];
+            for (int k = expected - 1, step = 0; k > 0; --k, step += step < kSplitSteps - 1) {
+                rc.Bit(down[step], length < k);
+                if (length == k)
+                    break;
+            }
+        }
+        if (length >= 2) {
+            const int first = (size >> (length - 2)) & 1;
+            rc.Bit(Top[length][0], first);
+            if (length >= 3)
+                rc.Bit(Top[length][1 + first], (size >> (length - 3)) & 1);
+        }
+        // The bits below the top three, and the sign.
+        if (size) {
+            const int rest = std::max(0, length - 3);
+            const uint32_t bits = size & ((1u << rest) - 1);
+            if (rest > 16) {
+                raw.Put(bits >> 16, rest - 16);
+                raw.Put(((bits & 0xFFFF) << 1) | (int32_t(r) < 0), 17);
+            } else {
+                raw.Put((bits << 1) | (int32_t(r) < 0), rest + 1);
+            }
+        }
+        Update(size);
+    }
+
+    // False when the length is impossible.
+    bool Decode(RangeDecoder& rc, RawReader& raw, uint32_t* r) {
+        const int context = Context();
+        const int expected = Expected(context);
+        int length;
+        if (rc.Bit(Above[context]) == 0) {
+            Probability* up = Up[context];
+            length = expected;
+            for (int step = 0; length < 32 && rc.Bit(up[step]); step += step < kSplitSteps - 1)
+                ++length;
+        } else {
+            Probability* down = Down[context];
+            length = expected - 1;
+            for (int step = 0; length > 0 && rc.Bit(down[step]); step += step < kSplitSteps - 1)
+                --length;
+            if (length < 0)
+                return false;
+        }
+        uint32_t size = length ? 1 : 0;
+        if (length >= 2) {
+            const int first = rc.Bit(Top[length][0]);
+            size = (size << 1) | uint32_t(first);
+            if (length >= 3)
+                size = (size << 1) | uint32_t(rc.Bit(Top[length][1 + first]));
+        }
+        if (size) {
+            const int rest = std::max(0, length - 3);
+            uint32_t bits;
+            if (rest > 16) {
+                const uint32_t high = raw.Get(rest - 16);
+                bits = (high << 17) | raw.Get(17);
+            } else {
+                bits = raw.Get(rest + 1);
+            }
+            size = (size << rest) | (bits >> 1);
+            *r = bits & 1 ? 0u - size : size;
+        } else {
+            *r = 0;
+        }
+        Update(size);
+        return true;
+    }
+};
+
+// The values a least-squares stage sees, oldest first; the last
+// kSquaresKeep are always contiguous, zeros before the first.
+constexpr size_t kSquaresKeep = kMaxLeastSquaresTaps + 3;
+
+struct Sequence {
+    std::vector<int32_t> Values;
+    size_t Pos = 0;
+
+    void Reset() {
+        Values.assign(kSquaresKeep + kHistoryWindow, 0);
+        Pos = kSquaresKeep;
+    }
+    const int32_t* Now() const { return Values.data() + Pos; }
+    void Push(int32_t v) {
+        if (Pos == Values.size()) {
+            std::memmove(Values.data(), Values.data() + Pos - kSquaresKeep,
+                         kSquaresKeep * sizeof(int32_t));
+            Pos = kSquaresKeep;
+        }
+        Values[Pos++] = v;
+    }
+};
+
+} // namespace
+
+struct ChannelState {
+    uint32_t Last = 0; // the previous sample, for the fixed filter
+    History Input;     // the fixed filter's output, which the first filter and the partner see
+    std::vector<int16_t> Own;
+    std::vector<int16_t> Partner;
+    uint32_t OwnPending = 0; // the own taps' part of the first filter's next sum
+    Sequence Values; // the same for a least-squares stage, at full width
+    LeastSquares Squares;
+    Filter Cascade[kMaxCascade];
+    ResidualModel Model;
+    SplitResidualModel SplitModel;
+};
+
+namespace {
+
+// What the steps of one segment need: its channels and shape.
+struct SegmentPlan {
+    const std::unique_ptr<ChannelState>* Channels;
+    int Count;
+    CascadeShape Shape;
+    bool Squares;
+    uint32_t Fixed;
+    int SquaresShift;
+};
+
+namespace plain {
+#pragma GCC push_options
+#pragma GCC optimize("no-tree-vectorize")
+#include "adaptive_kernels.inc"
+#include "adaptive_steps.inc"
+#pragma GCC pop_options
+} // namespace plain
+#if defined(__i386__) || defined(__x86_64__)
+#define OFR_X86_KERNELS 1
+#pragma GCC push_options
+#pragma GCC target("sse2")
+namespace sse2 {
+#include "adaptive_kernels.inc"
+#include "adaptive_steps.inc"
+}
+#pragma GCC pop_options
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2 {
+#include "adaptive_kernels.inc"
+#include "adaptive_steps.inc"
+}
+#pragma GCC pop_options
+#endif
+
+struct StepSet {
+    void (*Encode)(const SegmentPlan&, const int32_t*, uint32_t, RangeEncoder&, RawWriter*);
+    bool (*Decode)(const SegmentPlan&, RangeDecoder&, RawReader*, uint32_t, int32_t*);
+};
+
+constexpr StepSet kPlain = {plain::EncodeSamples, plain::DecodeSamples};
+#ifdef OFR_X86_KERNELS
+constexpr StepSet kSse2 = {sse2::EncodeSamples, sse2::DecodeSamples};
+constexpr StepSet kAvx2 = {avx2::EncodeSamples, avx2::DecodeSamples};
+#endif
+
+StepSet BestSteps() {
+#ifdef OFR_X86_KERNELS
+    if (__builtin_cpu_supports("avx2"))
+        return kAvx2;
+    if (__builtin_cpu_supports("sse2"))
+        return kSse2;
+#endif
+    return kPlain;
+}
+
+StepSet gSteps = BestSteps();
+
 } // namespace
 
 void UseKernels(Kernels k) {
     switch (k) {
     case Kernels::Plain:
-        gKernels = kPlain;
+        gSteps = kPlain;
         break;
 #ifdef OFR_X86_KERNELS
     case Kernels::Sse2:
-        gKernels = kSse2;
+        gSteps = kSse2;
         break;
     case Kernels::Avx2:
-        gKernels = kAvx2;
+        gSteps = kAvx2;
         break;
 #endif
     default:
-        gKernels = BestKernels();
+        gSteps = BestSteps();
         break;
     }
 }
@@ -298,52 +469,56 @@ bool HaveKernels(Kernels k) {
 
 // Measured on real music: the longer filters gain most (a 1024-tap one in
 // front of the 256 about 0.7 %, a 2048-tap one less than that), the partner
-// taps little once the pair is coded as difference and average, and slow
-// learning beats fast (steps of 1 or 2 at 13 to 15 fraction bits). The
-// sign-adaptive first filter makes little of more partner taps (16 were
-// 0.25 % larger); a least-squares first stage does, and is the largest
-// single gain (1.3 % over preset 4's cascade), then two more short filters
-// at the end (0.15 %). Its 8 partner taps do as well as 16, in half the time.
+// taps little once the pair is coded as difference and average (0.05 % in
+// preset 2), and slow learning beats fast (steps of 1 or 2 at 13 to 15
+// fraction bits). Short filters at the end of the cascade gain more than
+// their length suggests (an 8-tap one after the 16 0.5 %), and each filter
+// costs about as much time for its bookkeeping as a 256-tap one for its
+// taps: the fast presets have few. The sign-adaptive first filter makes
+// little of more partner taps (16 were 0.25 % larger); a least-squares
+// first stage does, and is the largest single gain (1.3 % over preset 4's
+// cascade), then two more short filters at the end (0.15 %). Its 8 partner
+// taps do as well as 16, in half the time. Coding the residuals' plain bits
+// apart (the split methods) is 0.35 % smaller and faster than coding them
+// in the range coder.
 CascadeShape CascadeForPreset(int preset, int bits) {
     CascadeShape s;
     const uint8_t inputShift = uint8_t(std::max(0, bits - 16));
     const auto filter = [&](int taps, int shift, int step) {
         return FilterShape{uint16_t(taps), uint8_t(shift), inputShift, uint8_t(step)};
     };
+    s.Split = true;
     switch (preset) {
     case 1:
         s.First = filter(8, 13, 2);
-        s.PartnerTaps = 4;
         s.Count = 2;
         s.Cascade[0] = filter(32, 12, 2);
-        s.Cascade[1] = filter(16, 11, 2);
+        s.Cascade[1] = filter(16, 12, 4);
         break;
     case 2:
-        s.First = filter(16, 14, 2);
-        s.PartnerTaps = 4;
+        s.First = filter(8, 13, 2);
         s.Count = 3;
         s.Cascade[0] = filter(256, 13, 2);
-        s.Cascade[1] = filter(32, 13, 4);
-        s.Cascade[2] = filter(16, 12, 4);
+        s.Cascade[1] = filter(16, 12, 4);
+        s.Cascade[2] = filter(8, 12, 4);
         break;
     case 3:
         s.First = filter(16, 14, 2);
         s.PartnerTaps = 4;
         s.Count = 4;
-        s.Cascade[0] = filter(1024, 15, 1);
-        s.Cascade[1] = filter(256, 13, 2);
-        s.Cascade[2] = filter(32, 13, 4);
-        s.Cascade[3] = filter(16, 12, 4);
+        s.Cascade[0] = filter(256, 13, 2);
+        s.Cascade[1] = filter(32, 13, 4);
+        s.Cascade[2] = filter(16, 12, 4);
+        s.Cascade[3] = filter(8, 12, 4);
         break;
     case 4:
         s.First = filter(16, 14, 2);
         s.PartnerTaps = 4;
-        s.Count = 5;
+        s.Count = 4;
         s.Cascade[0] = filter(1024, 15, 1);
         s.Cascade[1] = filter(256, 13, 2);
-        s.Cascade[2] = filter(64, 13, 2);
-        s.Cascade[3] = filter(32, 13, 4);
-        s.Cascade[4] = filter(16, 12, 4);
+        s.Cascade[2] = filter(16, 12, 4);
+        s.Cascade[3] = filter(8, 12, 4);
         break;
     default:
         // In front of least squares the plain difference does best (0.2 %
@@ -369,43 +544,9 @@ size_t MaxSegmentPayload(int channels, int bits, uint32_t samples) {
     return 1 + size_t(samples) * size_t(channels) * size_t(bits / 8);
 }
 
-// The values a least-squares stage sees, oldest first; the last
-// kSquaresKeep are always contiguous, zeros before the first.
-constexpr size_t kSquaresKeep = kMaxLeastSquaresTaps + 3;
-
-struct Sequence {
-    std::vector<int32_t> Values;
-    size_t Pos = 0;
-
-    void Reset() {
-        Values.assign(kSquaresKeep + kHistoryWindow, 0);
-        Pos = kSquaresKeep;
-    }
-    const int32_t* Now() const { return Values.data() + Pos; }
-    void Push(int32_t v) {
-        if (Pos == Values.size()) {
-            std::memmove(Values.data(), Values.data() + Pos - kSquaresKeep,
-                         kSquaresKeep * sizeof(int32_t));
-            Pos = kSquaresKeep;
-        }
-        Values[Pos++] = v;
-    }
-};
-
-struct SegmentCoder::Channel {
-    uint32_t Last = 0; // the previous sample, for the fixed filter
-    History Input;     // the fixed filter's output, which the first filter and the partner see
-    std::vector<int16_t> Own;
-    std::vector<int16_t> Partner;
-    Sequence Values; // the same for a least-squares stage, at full width
-    LeastSquares Squares;
-    Filter Cascade[kMaxCascade];
-    ResidualModel Model;
-};
-
 SegmentCoder::SegmentCoder(int channels, int bits) : channels_(channels), bits_(bits) {
     for (int c = 0; c < channels; ++c)
-        state_.push_back(std::make_unique<Channel>());
+        state_.push_back(std::make_unique<ChannelState>());
 }
 
 SegmentCoder::~SegmentCoder() = default;
@@ -438,6 +579,13 @@ bool UsesSquares(const CascadeShape& s) {
     return s.SquaresOwn + s.SquaresPartner > 0;
 }
 
+SegmentPlan Plan(const std::vector<std::unique_ptr<ChannelState>>& channels,
+                 const CascadeShape& shape, int squaresShift) {
+    const bool squares = UsesSquares(shape);
+    return {channels.data(), int(channels.size()), shape, squares, squares ? shape.Fixed : 31u,
+            squaresShift};
+}
+
 } // namespace
 
 bool SegmentCoder::Prepare(const CascadeShape& shape, int squaresShift) {
@@ -453,8 +601,9 @@ bool SegmentCoder::Prepare(const CascadeShape& shape, int squaresShift) {
         if (!ShapeIsValid(shape.Cascade[j]))
             return false;
     for (int c = 0; c < channels_; ++c) {
-        Channel& ch = *state_[c];
+        ChannelState& ch = *state_[c];
         ch.Last = 0;
+        ch.OwnPending = 0;
         if (squares) {
             const bool paired = (c ^ 1) < channels_;
             ch.Values.Reset();
@@ -469,51 +618,9 @@ bool SegmentCoder::Prepare(const CascadeShape& shape, int squaresShift) {
         for (int j = 0; j < shape.Count; ++j)
             ch.Cascade[j].Reset(shape.Cascade[j]);
         ch.Model.Reset();
+        ch.SplitModel.Reset();
     }
     return true;
-}
-
-// The first stage's prediction of channel c's next fixed-filter output.
-uint32_t SegmentCoder::FirstPrediction(int c, const CascadeShape& shape) {
-    Channel& ch = *state_[c];
-    const int partnerIndex = c ^ 1;
-    if (UsesSquares(shape)) {
-        const Channel& partner = *state_[partnerIndex < channels_ ? partnerIndex : c];
-        // The partner's values reach one further when it is coded first.
-        const int32_t* q = partner.Values.Now() - (partnerIndex < c ? 1 : 0);
-        return uint32_t(ch.Squares.Predict(ch.Values.Now(), q));
-    }
-    const int own = shape.First.Taps;
-    const int partnerTaps = shape.PartnerTaps;
-    Channel* partner =
-        partnerTaps > 0 && partnerIndex < channels_ ? state_[partnerIndex].get() : nullptr;
-    uint32_t sum = gKernels.Dot(ch.Own.data(), ch.Input.Last(own), own);
-    if (partner)
-        sum += gKernels.Dot(ch.Partner.data(), partner->Input.Last(partnerTaps), partnerTaps);
-    return Scale(sum, shape.First.Shift, shape.First.InputShift);
-}
-
-// The first stage learns that channel c's fixed-filter output was f, leaving
-// the residual v.
-void SegmentCoder::FirstLearn(int c, const CascadeShape& shape, uint32_t f, uint32_t v,
-                              int squaresShift) {
-    Channel& ch = *state_[c];
-    if (UsesSquares(shape)) {
-        ch.Values.Push(std::clamp<int32_t>(int32_t(f) >> squaresShift, -kLeastSquaresInputLimit,
-                                           kLeastSquaresInputLimit));
-        return;
-    }
-    const int own = shape.First.Taps;
-    const int partnerTaps = shape.PartnerTaps;
-    const int partnerIndex = c ^ 1;
-    Channel* partner =
-        partnerTaps > 0 && partnerIndex < channels_ ? state_[partnerIndex].get() : nullptr;
-    const int direction = Direction(v);
-    gKernels.Adapt(ch.Own.data(), ch.Input.LastDirections(own), own, direction);
-    if (partner)
-        gKernels.Adapt(ch.Partner.data(), partner->Input.LastDirections(partnerTaps), partnerTaps,
-                       direction);
-    ch.Input.Push(f);
 }
 
 void SegmentCoder::Encode(const int32_t* interleaved, uint32_t n, const CascadeShape& requested,
@@ -566,11 +673,17 @@ void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
     for (int j = 0; j < shape.Count; ++j)
         shape.Cascade[j].InputShift = squares ? 0 : inputShift;
     const int squaresShift = SquaresShift(effective);
-    Prepare(shape, squaresShift);
+    if (!Prepare(shape, squaresShift)) {
+        // A shape the decoder would refuse is never written: at the size of
+        // the stored samples, the segment is stored.
+        payload.assign(MaxSegmentPayload(channels_, bits_, n), 0);
+        return;
+    }
     const DoublePrecision precision;
 
     payload.clear();
-    payload.push_back(squares ? kSquares : kAdaptive);
+    payload.push_back(squares ? (shape.Split ? kSquaresSplit : kSquares)
+                              : (shape.Split ? kAdaptiveSplit : kAdaptive));
     payload.push_back(uint8_t(wasted));
     payload.push_back(coupled ? 1 : 0);
     payload.push_back(uint8_t(shape.Count));
@@ -589,29 +702,21 @@ void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
         PutFilterTail(payload, shape.Cascade[j]);
     }
 
-    const uint32_t fixed = squares ? shape.Fixed : 31;
     RangeEncoder rc;
     rc.Clear();
-    for (uint32_t t = 0; t < n; ++t) {
-        const int32_t* p = x + size_t(t) * channels_;
-        for (int c = 0; c < channels_; ++c) {
-            Channel& ch = *state_[c];
-            const uint32_t sample = uint32_t(p[c]);
-            const uint32_t f = sample - uint32_t(int32_t(ch.Last * fixed) >> 5);
-            ch.Last = sample;
-            uint32_t v = f - FirstPrediction(c, shape);
-            FirstLearn(c, shape, f, v, squaresShift);
-            for (int j = 0; j < shape.Count; ++j) {
-                Filter& filter = ch.Cascade[j];
-                const uint32_t out = v - filter.Prediction();
-                filter.Learn(v, out);
-                v = out;
-            }
-            ch.Model.Encode(rc, v);
-        }
-    }
+    raw_.Clear();
+    gSteps.Encode(Plan(state_, shape, squaresShift), x, n, rc, shape.Split ? &raw_ : nullptr);
     const std::vector<uint8_t>& coded = rc.Finish();
+    if (shape.Split) {
+        const uint32_t bytes = uint32_t(coded.size());
+        for (int i = 0; i < 4; ++i)
+            payload.push_back(uint8_t(bytes >> (8 * i)));
+    }
     payload.insert(payload.end(), coded.begin(), coded.end());
+    if (shape.Split) {
+        const std::vector<uint8_t>& raw = raw_.Finish();
+        payload.insert(payload.end(), raw.begin(), raw.end());
+    }
 }
 
 bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32_t* out) {
@@ -624,9 +729,13 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
         BytesToSamples(payload + 1, count, bits_, out);
         return true;
     }
-    const bool squares = payload[0] == kSquares;
+    const int method = payload[0];
+    if (method > kSquaresSplit)
+        return false;
+    const bool squares = method == kSquares || method == kSquaresSplit;
+    const bool split = method == kAdaptiveSplit || method == kSquaresSplit;
     const size_t header = squares ? kSquaresHeader : kFixedHeader;
-    if ((payload[0] != kAdaptive && !squares) || size < header)
+    if (size < header)
         return false;
     const int wasted = payload[1];
     const bool coupled = payload[2] == 1;
@@ -655,30 +764,23 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
         return false;
     const DoublePrecision precision;
 
-    const uint32_t fixed = squares ? shape.Fixed : 31;
-    RangeDecoder rc(p, size - size_t(p - payload));
-    for (uint32_t t = 0; t < n; ++t) {
-        int32_t* row = out + size_t(t) * channels_;
-        for (int c = 0; c < channels_; ++c) {
-            Channel& ch = *state_[c];
-            uint32_t v;
-            if (!ch.Model.Decode(rc, &v))
-                return false;
-            for (int j = shape.Count - 1; j >= 0; --j) {
-                Filter& filter = ch.Cascade[j];
-                const uint32_t in = v + filter.Prediction();
-                filter.Learn(in, v);
-                v = in;
-            }
-            const uint32_t f = v + FirstPrediction(c, shape);
-            FirstLearn(c, shape, f, v, squaresShift);
-            const uint32_t sample = f + uint32_t(int32_t(ch.Last * fixed) >> 5);
-            ch.Last = sample;
-            row[c] = int32_t(sample);
-        }
-        if (rc.Bad())
+    size_t coded = size - size_t(p - payload);
+    const uint8_t* rawStart = payload + size;
+    if (split) {
+        if (coded < 4)
             return false;
+        const uint32_t bytes = uint32_t(p[0] | p[1] << 8 | p[2] << 16) | uint32_t(p[3]) << 24;
+        p += 4;
+        coded -= 4;
+        if (bytes > coded)
+            return false;
+        rawStart = p + bytes;
+        coded = bytes;
     }
+    RangeDecoder rc(p, coded);
+    RawReader raw(rawStart, size_t(payload + size - rawStart));
+    if (!gSteps.Decode(Plan(state_, shape, squaresShift), rc, split ? &raw : nullptr, n, out))
+        return false;
     const int64_t half = int64_t(1) << (bits_ - 1);
     for (uint32_t t = 0; t < n; ++t) {
         int32_t* row = out + size_t(t) * channels_;
@@ -695,7 +797,7 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
             row[c] = int32_t(v);
         }
     }
-    return !rc.Bad();
+    return !rc.Bad() && !raw.Bad();
 }
 
 } // namespace ofr::detail

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "range_coder.h"
+
 namespace ofr::detail {
 
 inline constexpr int kMaxCascade = 7; // filters after the first
@@ -36,6 +38,9 @@ struct CascadeShape {
     uint8_t SquaresPartner = 0;
     int Count = 0;
     FilterShape Cascade[kMaxCascade];
+    // The residuals' plain bits in a stream of their own, beside the range
+    // coder's (the split methods).
+    bool Split = false;
 };
 
 // The cascade a preset uses for audio of this sample width.
@@ -51,6 +56,8 @@ bool HaveKernels(Kernels k);
 // The largest payload a segment of this shape may have; larger is damage.
 size_t MaxSegmentPayload(int channels, int bits, uint32_t samples);
 
+struct ChannelState;
+
 class SegmentCoder {
   public:
     SegmentCoder(int channels, int bits);
@@ -65,18 +72,16 @@ class SegmentCoder {
     bool Decode(const uint8_t* payload, size_t size, uint32_t n, int32_t* interleaved);
 
   private:
-    struct Channel;
     void EncodeWith(const int32_t* interleaved, uint32_t n, const CascadeShape& shape, int wasted,
                     bool coupled, std::vector<uint8_t>& payload);
     bool Prepare(const CascadeShape& shape, int squaresShift);
-    uint32_t FirstPrediction(int c, const CascadeShape& shape);
-    void FirstLearn(int c, const CascadeShape& shape, uint32_t f, uint32_t v, int squaresShift);
 
     int channels_;
     int bits_;
-    std::vector<std::unique_ptr<Channel>> state_;
+    std::vector<std::unique_ptr<ChannelState>> state_;
     std::vector<int32_t> planes_;
     std::vector<uint8_t> other_;
+    RawWriter raw_;
 };
 
 } // namespace ofr::detail

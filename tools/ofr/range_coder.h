@@ -2,6 +2,7 @@
 // Binary range coding with adaptive probabilities: each decision is coded in
 // as many bits as its model says it is worth. Integers only, so every build
 // and processor codes the same bytes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,6 +19,12 @@ inline constexpr uint32_t kRangeTop = 1u << 24;
 
 // A model of one binary decision: the probability of a zero.
 using Probability = uint16_t;
+
+// How many raw bits fit before the range must be normalised: it halves with
+// each, and is normalised once it falls below kRangeTop.
+inline int RawRoom(uint32_t range) {
+    return 32 - __builtin_clz(range) - 24;
+}
 
 class RangeEncoder {
   public:
@@ -43,12 +50,21 @@ class RangeEncoder {
             ShiftLow();
         }
     }
-    // n equally likely bits, most significant first; n at most 16.
+    // n equally likely bits, most significant first; n at most 16. Bit by
+    // bit the range halves and a one adds the half to low; between two
+    // normalisations that is a sum of the halves, taken without branches.
     void Raw(uint32_t value, int n) {
-        for (int i = n - 1; i >= 0; --i) {
-            range_ >>= 1;
-            if ((value >> i) & 1)
-                low_ += range_;
+        while (n > 0) {
+            const int take = std::min(n, RawRoom(range_));
+            uint32_t range = range_;
+            uint32_t add = 0;
+            for (int i = n - 1; i >= n - take; --i) {
+                range >>= 1;
+                add += range & (0u - ((value >> i) & 1));
+            }
+            low_ += add;
+            range_ = range;
+            n -= take;
             while (range_ < kRangeTop) {
                 range_ <<= 8;
                 ShiftLow();
@@ -116,12 +132,19 @@ class RangeDecoder {
     }
     uint32_t Raw(int n) {
         uint32_t value = 0;
-        for (int i = 0; i < n; ++i) {
-            range_ >>= 1;
-            const uint32_t bit = code_ >= range_;
-            if (bit)
-                code_ -= range_;
-            value = (value << 1) | bit;
+        while (n > 0) {
+            const int take = std::min(n, RawRoom(range_));
+            uint32_t range = range_;
+            uint32_t code = code_;
+            for (int i = 0; i < take; ++i) {
+                range >>= 1;
+                const uint32_t bit = code >= range;
+                code -= range & (0u - bit);
+                value = (value << 1) | bit;
+            }
+            range_ = range;
+            code_ = code;
+            n -= take;
             while (range_ < kRangeTop) {
                 range_ <<= 8;
                 code_ = (code_ << 8) | Next();
@@ -143,6 +166,70 @@ class RangeDecoder {
     uint32_t code_ = 0;
     uint32_t range_ = 0xFFFFFFFFu;
     uint32_t over_ = 0;
+};
+
+// Bits beside the range coder, in a stream of their own: the bits of a
+// residual that are as good as random cost no coding at all this way. Least
+// significant bit first.
+class RawWriter {
+  public:
+    void Clear() {
+        bytes_.clear();
+        acc_ = 0;
+        fill_ = 0;
+    }
+    // value below 2^n, n at most 24.
+    void Put(uint32_t value, int n) {
+        acc_ |= value << fill_;
+        fill_ += n;
+        while (fill_ >= 8) {
+            bytes_.push_back(uint8_t(acc_));
+            acc_ >>= 8;
+            fill_ -= 8;
+        }
+    }
+    // Pads the last byte with zeros.
+    const std::vector<uint8_t>& Finish() {
+        if (fill_ > 0)
+            bytes_.push_back(uint8_t(acc_));
+        acc_ = 0;
+        fill_ = 0;
+        return bytes_;
+    }
+
+  private:
+    std::vector<uint8_t> bytes_;
+    uint32_t acc_ = 0;
+    int fill_ = 0;
+};
+
+// Reads what RawWriter wrote; past the end it reads zeros and Bad() tells.
+class RawReader {
+  public:
+    RawReader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
+    bool Bad() const { return over_; }
+
+    // n at most 24.
+    uint32_t Get(int n) {
+        while (have_ < n) {
+            if (p_ < end_)
+                acc_ |= uint32_t(*p_++) << have_;
+            else
+                over_ = true;
+            have_ += 8;
+        }
+        const uint32_t value = acc_ & ((1u << n) - 1);
+        acc_ >>= n;
+        have_ -= n;
+        return value;
+    }
+
+  private:
+    const uint8_t* p_;
+    const uint8_t* end_;
+    uint32_t acc_ = 0;
+    int have_ = 0;
+    bool over_ = false;
 };
 
 } // namespace ofr::detail

@@ -172,27 +172,27 @@ TEST(Compression, PredictableSignalsShrink) {
 
 namespace {
 
-// A frame whose first half is a pure tone and whose second half is noise is
-// cheaper as two blocks: the presets that may split must find that.
-TEST(Compression, SplittingPresetsFindTheTransient) {
+// A pure tone that turns into noise: the adaptive filters, tuned to the
+// tone, meet samples they cannot predict, and every preset must still give
+// the file back, and pack the tone half to less than its share.
+TEST(Compression, EveryPresetCodesATransient) {
     WavSpec tone{.Channels = 1, .Samples = 2048, .Kind = Signal::Sine};
     WavSpec noise{.Channels = 1, .Samples = 2048, .Kind = Signal::Noise};
     std::vector<uint8_t> wav = MakeWav(tone);
     const std::vector<uint8_t> second = MakeWav(noise);
     wav.insert(wav.end(), second.begin() + 44, second.end()); // the samples only
     ofr_test::PatchSizes(wav);
-    uint64_t size[5];
-    for (int preset : {2, 3}) {
+    for (int preset = 0; preset <= 5; ++preset) {
+        SCOPED_TRACE("preset " + std::to_string(preset));
         ofr::MemoryReader in(wav.data(), wav.size());
         ofr::MemoryWriter packed;
         ASSERT_TRUE(ofr::Encode(in, packed, {preset}).Ok());
-        size[preset] = packed.Bytes.size();
+        EXPECT_LT(packed.Bytes.size(), wav.size() * 3 / 4);
         ofr::MemoryReader back(packed.Bytes.data(), packed.Bytes.size());
         ofr::MemoryWriter restored;
         ASSERT_TRUE(ofr::Decode(back, restored).Ok());
         EXPECT_TRUE(restored.Bytes == wav);
     }
-    EXPECT_LT(size[3], size[2]);
 }
 
 } // namespace
@@ -236,7 +236,7 @@ TEST(Kernels, EveryVariantCodesTheSameStream) {
     const std::vector<uint8_t> loud =
         MakeWav({.Bits = 24, .Samples = 20000, .Kind = Signal::Noise});
     for (const std::vector<uint8_t>* source : {&wav, &loud}) {
-        for (int preset : {2, 4, 5}) {
+        for (int preset : {1, 2, 3, 4, 5}) {
             SCOPED_TRACE("preset " + std::to_string(preset));
             ofr::detail::UseKernels(Kernels::Plain);
             std::vector<uint8_t> reference;

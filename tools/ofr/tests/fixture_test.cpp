@@ -27,14 +27,24 @@ const Fixture kFixtures[] = {
     {"v1-preset3.ofr", 3, 20040, 0x385ED0A6, false},
     {"v1-preset4.ofr", 4, 9044, 0xB018F725, false},
     {"v2-preset0.ofr", 0, 20040, 0x385ED0A6, true},
-    {"v2-preset1.ofr", 1, 20040, 0x385ED0A6, true},
-    {"v2-preset2.ofr", 2, 20040, 0x385ED0A6, true},
-    {"v2-preset3.ofr", 3, 20040, 0x385ED0A6, true},
-    {"v2-preset4.ofr", 4, 20040, 0x385ED0A6, true},
-    {"v2-preset5.ofr", 5, 20040, 0x385ED0A6, true},
-    {"v2-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, true},
-    {"v2-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, true},
-    {"v2-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, true},
+    // Methods 1 and 2, which the adaptive presets wrote before the split
+    // methods.
+    {"v2-preset1.ofr", 1, 20040, 0x385ED0A6, false},
+    {"v2-preset2.ofr", 2, 20040, 0x385ED0A6, false},
+    {"v2-preset3.ofr", 3, 20040, 0x385ED0A6, false},
+    {"v2-preset4.ofr", 4, 20040, 0x385ED0A6, false},
+    {"v2-preset5.ofr", 5, 20040, 0x385ED0A6, false},
+    {"v2-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, false},
+    {"v2-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, false},
+    {"v2-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, false},
+    {"v2-split-preset1.ofr", 1, 20040, 0x385ED0A6, true},
+    {"v2-split-preset2.ofr", 2, 20040, 0x385ED0A6, true},
+    {"v2-split-preset3.ofr", 3, 20040, 0x385ED0A6, true},
+    {"v2-split-preset4.ofr", 4, 20040, 0x385ED0A6, true},
+    {"v2-split-preset5.ofr", 5, 20040, 0x385ED0A6, true},
+    {"v2-split-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, true},
+    {"v2-split-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, true},
+    {"v2-split-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, true},
 };
 
 std::vector<uint8_t> ReadFixture(const std::string& name) {
@@ -60,6 +70,24 @@ TEST(Fixtures, DecodeToTheirChecksumsAndTheCurrentOnesEncodeAlike) {
             ofr::MemoryWriter again;
             ASSERT_TRUE(ofr::Encode(source, again, {f.Preset, 1}).Ok());
             EXPECT_TRUE(again.Bytes == stream);
+        }
+    }
+}
+
+// The older methods are no longer written, so the damage tables do not reach
+// them: a byte flipped anywhere in their fixtures is reported, never decoded
+// into wrong audio and never a crash.
+TEST(Fixtures, TheOlderMethodsRefuseDamage) {
+    for (const char* name : {"v2-preset2.ofr", "v2-preset5.ofr", "v2-preset4-mono24.ofr"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> stream = ReadFixture(name);
+        ASSERT_FALSE(stream.empty());
+        for (size_t at = 64; at < stream.size(); at += 61) {
+            std::vector<uint8_t> damaged = stream;
+            damaged[at] ^= 0x5A;
+            ofr::MemoryReader in(damaged.data(), damaged.size());
+            ofr::MemoryWriter wav;
+            EXPECT_FALSE(ofr::Decode(in, wav, {}, nullptr, 1).Ok()) << "byte " << at;
         }
     }
 }
