@@ -76,7 +76,7 @@ inline int BitLength(uint32_t v) {
 }
 
 inline int Direction(uint32_t residual) {
-    return residual == 0 ? 0 : int32_t(residual) > 0 ? 1 : -1;
+    return int(int32_t(residual) > 0) - int(int32_t(residual) < 0);
 }
 
 // The prediction from a filter's sum, in the units of its input.
