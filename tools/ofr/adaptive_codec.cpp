@@ -53,6 +53,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__i386__) || defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "least_squares.h"
 #include "range_coder.h"
@@ -383,26 +386,32 @@ struct SegmentPlan {
 };
 
 namespace plain {
+#define OFR_STEPS_SSE2 0
 #pragma GCC push_options
 #pragma GCC optimize("no-tree-vectorize")
 #include "adaptive_kernels.inc"
 #include "adaptive_steps.inc"
 #pragma GCC pop_options
+#undef OFR_STEPS_SSE2
 } // namespace plain
 #if defined(__i386__) || defined(__x86_64__)
 #define OFR_X86_KERNELS 1
 #pragma GCC push_options
 #pragma GCC target("sse2")
 namespace sse2 {
+#define OFR_STEPS_SSE2 1
 #include "adaptive_kernels.inc"
 #include "adaptive_steps.inc"
+#undef OFR_STEPS_SSE2
 }
 #pragma GCC pop_options
 #pragma GCC push_options
 #pragma GCC target("avx2")
 namespace avx2 {
+#define OFR_STEPS_SSE2 1
 #include "adaptive_kernels.inc"
 #include "adaptive_steps.inc"
+#undef OFR_STEPS_SSE2
 }
 #pragma GCC pop_options
 #endif
