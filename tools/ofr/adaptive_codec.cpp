@@ -278,6 +278,7 @@ void UseKernels(Kernels k) {
         gKernels = BestKernels();
         break;
     }
+    UseLeastSquaresKernels(k);
 }
 
 bool HaveKernels(Kernels k) {

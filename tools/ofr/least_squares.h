@@ -66,12 +66,17 @@ class LeastSquares {
     size_t width_ = 0;
     uint32_t depth_ = 0;
     uint32_t time_ = 0;
+    uint32_t row_ = 0; // the snapshot of time_ - 2, the newest before Predict
     std::vector<int64_t> history_;
     double scale_ = 1;
     std::vector<double> weights_;
     std::vector<double> matrix_;
     std::vector<double> scratch_;
 };
+
+enum class Kernels;
+// Which variant of the correlation update runs (see UseKernels).
+void UseLeastSquaresKernels(Kernels k);
 
 // Sets the x87 unit to double precision while it lives, where doubles are
 // computed on it; elsewhere it does nothing.
