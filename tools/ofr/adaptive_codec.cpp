@@ -372,7 +372,7 @@ size_t MaxSegmentPayload(int channels, int bits, uint32_t samples) {
 
 // The values a least-squares stage sees, oldest first; the last
 // kSquaresKeep are always contiguous, zeros before the first.
-constexpr size_t kSquaresKeep = kMaxLeastSquaresTaps + 3;
+constexpr size_t kSquaresKeep = kMaxLeastSquaresTaps + kLagBlock + 2;
 
 struct Sequence {
     std::vector<int32_t> Values;

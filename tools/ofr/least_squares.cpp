@@ -70,37 +70,46 @@ namespace avx2 {
 #pragma GCC pop_options
 #endif
 
-using LearnKernel = void (*)(int64_t*, const int64_t*, const int32_t*, int32_t, int);
+struct SquaresKernels {
+    void (*Learn)(int64_t*, const int64_t*, int, const int32_t*, int32_t, int32_t, int);
+    bool (*Factor)(double*, int, int, double);
+};
 
-LearnKernel BestLearn() {
+constexpr SquaresKernels kPlain = {plain::Learn, plain::Factor};
+#ifdef OFR_SQUARES_X86
+constexpr SquaresKernels kSse2 = {sse2::Learn, sse2::Factor};
+constexpr SquaresKernels kAvx2 = {avx2::Learn, avx2::Factor};
+#endif
+
+SquaresKernels BestSquaresKernels() {
 #ifdef OFR_SQUARES_X86
     if (__builtin_cpu_supports("avx2"))
-        return avx2::Learn;
+        return kAvx2;
     if (__builtin_cpu_supports("sse2"))
-        return sse2::Learn;
+        return kSse2;
 #endif
-    return plain::Learn;
+    return kPlain;
 }
 
-LearnKernel gLearn = BestLearn();
+SquaresKernels gSquares = BestSquaresKernels();
 
 } // namespace
 
 void UseLeastSquaresKernels(Kernels k) {
     switch (k) {
     case Kernels::Plain:
-        gLearn = plain::Learn;
+        gSquares = kPlain;
         break;
 #ifdef OFR_SQUARES_X86
     case Kernels::Sse2:
-        gLearn = sse2::Learn;
+        gSquares = kSse2;
         break;
     case Kernels::Avx2:
-        gLearn = avx2::Learn;
+        gSquares = kAvx2;
         break;
 #endif
     default:
-        gLearn = BestLearn();
+        gSquares = BestSquaresKernels();
         break;
     }
 }
@@ -110,18 +119,19 @@ void LeastSquares::Reset(int own, int partner, bool partnerFirst, int outputShif
     own_ = own;
     partner_ = partner;
     delta_ = partnerFirst ? 0 : 1;
+    ownLags_ = (own + kLagBlock) / kLagBlock * kLagBlock;
+    partnerLags_ = (partner + kLagBlock) / kLagBlock * kLagBlock;
     aAt_ = 0;
-    bAt_ = aAt_ + own + 1;
-    xAt_ = bAt_ + partner;
-    yAt_ = xAt_ + partner + 1;
-    width_ = size_t(yAt_ + own);
+    yAt_ = aAt_ + ownLags_;
+    xAt_ = yAt_ + ownLags_;
+    bAt_ = xAt_ + partnerLags_;
+    width_ = size_t(bAt_ + partnerLags_);
     depth_ = uint32_t(std::max(own, partner) + 2);
     time_ = depth_;
     row_ = (time_ - 2) % depth_;
     history_.assign(width_ * depth_, 0);
     weights_.assign(size_t(own + partner), 0.0);
-    matrix_.assign(weights_.size() * weights_.size(), 0.0);
-    scratch_.assign(weights_.size() * 2, 0.0);
+    matrix_.assign((weights_.size() + 4) * weights_.size(), 0.0);
 }
 
 int32_t LeastSquares::Predict(const int32_t* o, const int32_t* q) {
@@ -134,10 +144,9 @@ int32_t LeastSquares::Predict(const int32_t* o, const int32_t* q) {
         int64_t* cur = history_.data() + size_t(row_) * width_;
         const int32_t on = o[-1];
         const int32_t qn = q[-1];
-        gLearn(cur + aAt_, prev + aAt_, o - 1 - own_, on, own_ + 1);
-        gLearn(cur + bAt_, prev + bAt_, q - partner_, qn, partner_);
-        gLearn(cur + xAt_, prev + xAt_, q - 1 - partner_, on, partner_ + 1);
-        gLearn(cur + yAt_, prev + yAt_, o - 1 - own_, qn, own_);
+        gSquares.Learn(cur + aAt_, prev + aAt_, yAt_ - aAt_, o - ownLags_, on, qn, ownLags_);
+        gSquares.Learn(cur + xAt_, prev + xAt_, bAt_ - xAt_, q - partnerLags_, on, qn,
+                       partnerLags_);
     }
     if ((time_ - depth_) % kSolveInterval == 0)
         Solve();
@@ -166,90 +175,48 @@ void LeastSquares::Solve() {
     const int64_t* at[kMaxLeastSquaresTaps + 2];
     for (uint32_t k = 0; k < depth_; ++k)
         at[k] = Snapshot(t - k);
-    const int aLast = aAt_ + own_;        // A_l at aLast - l
-    const int bLast = bAt_ + partner_ - 1; // B_l at bLast - l
-    const int xLast = xAt_ + partner_;    // X_l at xLast - l
-    const int yLast = yAt_ + own_;        // Y_l at yLast - l (l >= 1)
+    const int aLast = aAt_ + ownLags_ - 1;     // A_l at aLast - l
+    const int bLast = bAt_ + partnerLags_ - 1; // B_l at bLast - l
+    const int xLast = xAt_ + partnerLags_ - 1; // X_l at xLast - l
+    const int yLast = yAt_ + ownLags_ - 1;     // Y_l at yLast - l
+    // The matrix in rows 0 to n - 1, and b in row n.
+    // By columns (see Factor): the matrix's lower triangle, b in row n.
+    const int stride = n + 4;
     double* m = matrix_.data();
-    double* b = scratch_.data();
-    double* z = scratch_.data() + n;
-    for (int r = 0; r < own_; ++r) {
-        double* row = m + r * n;
-        for (int c = 0; c <= r; ++c)
-            row[c] = double(at[1 + c][aLast - (r - c)]);
-    }
-    for (int j = 0; j < partner_; ++j) {
-        double* row = m + (own_ + j) * n;
-        for (int i = 0; i < own_; ++i) {
-            const int lag = delta_ + j - 1 - i;
-            row[i] = double(lag >= 0 ? at[1 + i][xLast - lag] : at[delta_ + j][yLast + lag]);
+    for (int c = 0; c < own_; ++c) {
+        double* column = m + c * stride;
+        for (int r = c; r < own_; ++r)
+            column[r] = double(at[1 + c][aLast - (r - c)]);
+        for (int j = 0; j < partner_; ++j) {
+            const int lag = delta_ + j - 1 - c;
+            column[own_ + j] =
+                double(lag >= 0 ? at[1 + c][xLast - lag] : at[delta_ + j][yLast + lag]);
         }
-        for (int i = 0; i <= j; ++i)
-            row[own_ + i] = double(at[delta_ + i][bLast - (j - i)]);
+        column[n] = double(at[0][aLast - (c + 1)]);
     }
-    for (int i = 0; i < own_; ++i)
-        b[i] = double(at[0][aLast - (i + 1)]);
-    for (int j = 0; j < partner_; ++j)
-        b[own_ + j] = double(at[0][xLast - (delta_ + j)]);
+    for (int i = 0; i < partner_; ++i) {
+        double* column = m + (own_ + i) * stride;
+        for (int j = i; j < partner_; ++j)
+            column[own_ + j] = double(at[delta_ + i][bLast - (j - i)]);
+        column[n] = double(at[0][xLast - (delta_ + i)]);
+    }
 
     double trace = 0;
     for (int i = 0; i < n; ++i)
-        trace += m[i * n + i];
+        trace += m[i * stride + i];
     // Each sum's rounding errors add up to at most 1024 / 2^8 of a product:
     // a ridge of 4n products outweighs them all, so the matrix stays
     // positive definite.
     const double ridge = double(4 * n * (1 << kProductShift)) + trace / double(n) / 1024.0;
-    // Cholesky, in place in the lower triangle, column by column: each
-    // entry subtracts its products in the order of k as in the plain row by
-    // row form, but the entries of a column do not wait for one another, so
-    // four of them are worked on at once.
-    for (int j = 0; j < n; ++j) {
-        const double* rj = m + j * n;
-        double d = m[j * n + j] + ridge;
-        for (int k = 0; k < j; ++k)
-            d -= rj[k] * rj[k];
-        if (!(d > 0))
-            return; // keeps the weights it had
-        d = Clean(std::sqrt(d));
-        m[j * n + j] = d;
-        int i = j + 1;
-        for (; i + 4 <= n; i += 4) {
-            double* r0 = m + i * n;
-            double* r1 = r0 + n;
-            double* r2 = r1 + n;
-            double* r3 = r2 + n;
-            double s0 = r0[j], s1 = r1[j], s2 = r2[j], s3 = r3[j];
-            for (int k = 0; k < j; ++k) {
-                const double v = rj[k];
-                s0 -= r0[k] * v;
-                s1 -= r1[k] * v;
-                s2 -= r2[k] * v;
-                s3 -= r3[k] * v;
-            }
-            r0[j] = Clean(s0 / d);
-            r1[j] = Clean(s1 / d);
-            r2[j] = Clean(s2 / d);
-            r3[j] = Clean(s3 / d);
-        }
-        for (; i < n; ++i) {
-            double* ri = m + i * n;
-            double s = ri[j];
-            for (int k = 0; k < j; ++k)
-                s -= ri[k] * rj[k];
-            ri[j] = Clean(s / d);
-        }
-    }
-    for (int i = 0; i < n; ++i) {
-        double sum = b[i];
-        for (int k = 0; k < i; ++k)
-            sum -= m[i * n + k] * z[k];
-        z[i] = Clean(sum / m[i * n + i]);
-    }
+    if (!gSquares.Factor(m, n, stride, ridge))
+        return; // keeps the weights it had
+    // The back substitution, in the factor's columns.
     for (int i = n - 1; i >= 0; --i) {
-        double sum = z[i];
+        const double* column = m + i * stride;
+        double sum = column[n];
         for (int k = i + 1; k < n; ++k)
-            sum -= m[k * n + i] * weights_[size_t(k)];
-        weights_[size_t(i)] = Clean(sum / m[i * n + i]);
+            sum -= column[k] * weights_[size_t(k)];
+        weights_[size_t(i)] = Clean(sum / column[i]);
     }
 }
 

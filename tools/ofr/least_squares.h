@@ -33,6 +33,8 @@ inline constexpr int kMaxLeastSquaresTaps = 32;
 inline constexpr int kSolveInterval = 32;
 inline constexpr int kForgetShift = 10;
 inline constexpr int kProductShift = 8;
+// The correlation blocks' lengths are multiples of this.
+inline constexpr int kLagBlock = 4;
 // Inputs are clamped to this magnitude (see above).
 inline constexpr int32_t kLeastSquaresInputLimit = (1 << 17) - 1;
 
@@ -46,8 +48,8 @@ class LeastSquares {
     // The prediction of the next own value, rounded to an integer, after
     // learning from the last one. o[-1] is the newest own value and q[-1]
     // the partner's value at the same time as o[-1] (q[0] its current
-    // value when partnerFirst); both reach back at least taps + 2 values,
-    // zeros before the first.
+    // value when partnerFirst); both reach back at least taps + kLagBlock
+    // values, zeros before the first.
     int32_t Predict(const int32_t* o, const int32_t* q);
 
   private:
@@ -60,8 +62,12 @@ class LeastSquares {
     int partner_ = 0;
     int delta_ = 1; // 0 when the partner's current value is an input
     // Each snapshot holds, at one time t, for lags l: own x own A_l (0..own),
-    // partner x partner B_l (0..partner-1), own x partner X_l (o_t q_{t-l},
-    // 0..partner), partner x own Y_l (q_t o_{t-l}, 1..own).
+    // partner x own Y_l (q_t o_{t-l}, 1..own), own x partner X_l (o_t q_{t-l},
+    // 0..partner), partner x partner B_l (0..partner-1), each block from its
+    // furthest lag. The blocks over the same values come in pairs of one
+    // length, a multiple of kLagBlock, ownLags_ and partnerLags_: the lags
+    // past those above (and Y_0, the same as X_0) are worked out but unused.
+    int ownLags_ = 0, partnerLags_ = 0;
     int aAt_ = 0, bAt_ = 0, xAt_ = 0, yAt_ = 0;
     size_t width_ = 0;
     uint32_t depth_ = 0;
@@ -71,7 +77,6 @@ class LeastSquares {
     double scale_ = 1;
     std::vector<double> weights_;
     std::vector<double> matrix_;
-    std::vector<double> scratch_;
 };
 
 enum class Kernels;
