@@ -179,7 +179,6 @@ void LeastSquares::Solve() {
     const int bLast = bAt_ + partnerLags_ - 1; // B_l at bLast - l
     const int xLast = xAt_ + partnerLags_ - 1; // X_l at xLast - l
     const int yLast = yAt_ + ownLags_ - 1;     // Y_l at yLast - l
-    // The matrix in rows 0 to n - 1, and b in row n.
     // By columns (see Factor): the matrix's lower triangle, b in row n.
     const int stride = n + 4;
     double* m = matrix_.data();

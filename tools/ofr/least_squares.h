@@ -19,10 +19,14 @@
 // diagonal / 1024),
 // compiled without contraction into fused operations, with the x87 unit set
 // to double precision (DoublePrecision) where doubles are computed there.
+// The SSE2 and AVX2 variants of the factorisation, chosen at run time, take
+// each entry through the same operations in the same order, several entries
+// at once, keeping partial sums in memory as doubles (exactly, as below).
 // Every value it keeps (factor, solution, weight) of magnitude below 2^-60 is
 // taken as zero, so that all products are 0 or above 2^-120 in magnitude and
 // no result comes near the subnormal range, the one place where x87 and SSE2
-// results could still differ.
+// results could still differ (a sum or difference of such values is a
+// multiple of 2^-172, so it is 0 or far above that range too).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
