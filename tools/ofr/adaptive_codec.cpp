@@ -73,6 +73,10 @@ constexpr int kHistoryWindow = 4096; // samples between moves of a history
 constexpr int kLengthContexts = 64;
 constexpr int kLengthSymbols = 64; // bit lengths 0-32 in a six-level tree
 constexpr uint32_t kMeanCap = 1u << 24;
+// Segments of at least this many samples choose their coupling by a trial
+// on a part of them, without the first kTrialSkips filters of the cascade.
+constexpr uint32_t kTrialSegment = 65536;
+constexpr int kTrialSkips = 2;
 
 inline int BitLength(uint32_t v) {
     return v == 0 ? 0 : 32 - __builtin_clz(v);
@@ -337,7 +341,7 @@ struct SplitResidualModel {
 
 // The values a least-squares stage sees, oldest first; the last
 // kSquaresKeep are always contiguous, zeros before the first.
-constexpr size_t kSquaresKeep = kMaxLeastSquaresTaps + 3;
+constexpr size_t kSquaresKeep = kMaxLeastSquaresTaps + kLagBlock + 2;
 
 struct Sequence {
     std::vector<int32_t> Values;
@@ -458,6 +462,7 @@ void UseKernels(Kernels k) {
         gSteps = BestSteps();
         break;
     }
+    UseLeastSquaresKernels(k);
 }
 
 bool HaveKernels(Kernels k) {
@@ -641,10 +646,29 @@ void SegmentCoder::Encode(const int32_t* interleaved, uint32_t n, const CascadeS
     int wasted = all == 0 ? 0 : __builtin_ctz(all);
     if (wasted >= bits_)
         wasted = 0;
-    EncodeWith(interleaved, n, requested, wasted, channels_ >= 2, payload);
     // The least-squares stage relates the channels itself, and sometimes
-    // better without the coupling: it tries both (on music 0.2 % smaller).
-    if (UsesSquares(requested) && channels_ >= 2) {
+    // better without the coupling (on music 0.2 % smaller when the better
+    // of the two is kept). A long segment tries both on its middle quarter
+    // only, without the two longest filters, which learn too slowly to tell
+    // in that time (on music 0.02 % larger than coding the whole segment
+    // both ways, and the trial takes about a third of the time of a second
+    // whole coding); a short one is coded both ways.
+    const bool choose = UsesSquares(requested) && channels_ >= 2;
+    bool coupled = channels_ >= 2;
+    if (choose && n >= kTrialSegment) {
+        CascadeShape quick = requested;
+        quick.Count = std::max(0, requested.Count - kTrialSkips);
+        for (int j = 0; j < quick.Count; ++j)
+            quick.Cascade[j] = requested.Cascade[j + requested.Count - quick.Count];
+        const uint32_t length = n / 4;
+        const int32_t* middle = interleaved + size_t((n - length) / 2) * channels_;
+        EncodeWith(middle, length, quick, wasted, true, other_);
+        const size_t together = other_.size();
+        EncodeWith(middle, length, quick, wasted, false, other_);
+        coupled = together <= other_.size();
+    }
+    EncodeWith(interleaved, n, requested, wasted, coupled, payload);
+    if (choose && n < kTrialSegment) {
         EncodeWith(interleaved, n, requested, wasted, false, other_);
         if (other_.size() < payload.size())
             payload.swap(other_);

@@ -1,7 +1,15 @@
 #include "least_squares.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "adaptive_codec.h"
 
 namespace ofr::detail {
 
@@ -14,45 +22,131 @@ inline double Clean(double v) {
     return std::fabs(v) < kNegligible ? 0.0 : v;
 }
 
+// int32_t(std::clamp(std::floor(v), -2^30, 2^30)), and the smallest int32_t
+// for not a number, without the change of rounding mode that floor and the
+// conversion cost on the x87. Adding 1.5 * 2^52 and storing as a double
+// leaves one of the two integers next to v in the low 32 bits (whichever
+// the precision and the rounding, for |v| < 2^30); floor takes the lower.
+inline int32_t RoundedDown(double v) {
+    constexpr double kLimit = 1 << 30;
+    if (!(v > -kLimit))
+        return v <= -kLimit ? -(1 << 30) : INT32_MIN;
+    if (v >= kLimit)
+        return 1 << 30;
+    const double shifted = v + 0x1.8p52;
+    uint64_t bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    const int32_t nearby = int32_t(uint32_t(bits));
+    return double(nearby) > v ? nearby - 1 : nearby;
+}
+
 inline int64_t Forget(int64_t c, int64_t product) {
     return c - ((c + (1 << (kForgetShift - 1))) >> kForgetShift) + product * (1 << kProductShift);
 }
 
+namespace plain {
+#pragma GCC push_options
+#pragma GCC optimize("no-tree-vectorize")
+#include "least_squares_kernels.inc"
+#pragma GCC pop_options
+} // namespace plain
+#if defined(__i386__) || defined(__x86_64__)
+#define OFR_SQUARES_X86 1
+#pragma GCC push_options
+#pragma GCC target("sse2")
+namespace sse2 {
+#define OFR_SQUARES_SSE2 1
+#include "least_squares_kernels.inc"
+#undef OFR_SQUARES_SSE2
+} // namespace sse2
+#pragma GCC pop_options
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2 {
+#define OFR_SQUARES_AVX2 1
+#include "least_squares_kernels.inc"
+#undef OFR_SQUARES_AVX2
+} // namespace avx2
+#pragma GCC pop_options
+#endif
+
+struct SquaresKernels {
+    void (*Learn)(int64_t*, const int64_t*, int, const int32_t*, int32_t, int32_t, int);
+    bool (*Factor)(double*, int, int, double);
+};
+
+constexpr SquaresKernels kPlain = {plain::Learn, plain::Factor};
+#ifdef OFR_SQUARES_X86
+constexpr SquaresKernels kSse2 = {sse2::Learn, sse2::Factor};
+constexpr SquaresKernels kAvx2 = {avx2::Learn, avx2::Factor};
+#endif
+
+SquaresKernels BestSquaresKernels() {
+#ifdef OFR_SQUARES_X86
+    if (__builtin_cpu_supports("avx2"))
+        return kAvx2;
+    if (__builtin_cpu_supports("sse2"))
+        return kSse2;
+#endif
+    return kPlain;
+}
+
+SquaresKernels gSquares = BestSquaresKernels();
+
 } // namespace
+
+void UseLeastSquaresKernels(Kernels k) {
+    switch (k) {
+    case Kernels::Plain:
+        gSquares = kPlain;
+        break;
+#ifdef OFR_SQUARES_X86
+    case Kernels::Sse2:
+        gSquares = kSse2;
+        break;
+    case Kernels::Avx2:
+        gSquares = kAvx2;
+        break;
+#endif
+    default:
+        gSquares = BestSquaresKernels();
+        break;
+    }
+}
 
 void LeastSquares::Reset(int own, int partner, bool partnerFirst, int outputShift) {
     scale_ = double(1 << outputShift);
     own_ = own;
     partner_ = partner;
     delta_ = partnerFirst ? 0 : 1;
+    ownLags_ = (own + kLagBlock) / kLagBlock * kLagBlock;
+    partnerLags_ = (partner + kLagBlock) / kLagBlock * kLagBlock;
     aAt_ = 0;
-    bAt_ = aAt_ + own + 1;
-    xAt_ = bAt_ + partner;
-    yAt_ = xAt_ + partner + 1;
-    width_ = size_t(yAt_ + own);
+    yAt_ = aAt_ + ownLags_;
+    xAt_ = yAt_ + ownLags_;
+    bAt_ = xAt_ + partnerLags_;
+    width_ = size_t(bAt_ + partnerLags_);
     depth_ = uint32_t(std::max(own, partner) + 2);
     time_ = depth_;
+    row_ = (time_ - 2) % depth_;
     history_.assign(width_ * depth_, 0);
     weights_.assign(size_t(own + partner), 0.0);
-    matrix_.assign(weights_.size() * weights_.size(), 0.0);
-    scratch_.assign(weights_.size() * 2, 0.0);
+    matrix_.assign((weights_.size() + 4) * weights_.size(), 0.0);
 }
 
 int32_t LeastSquares::Predict(const int32_t* o, const int32_t* q) {
     // Learn from the last values: the sums at time t - 1 from those at t - 2.
+    // Each block holds its lags from the furthest to the nearest, so that
+    // the values they multiply are in the order of time.
     {
-        const int64_t* prev = Snapshot(time_ - 2);
-        int64_t* cur = history_.data() + size_t((time_ - 1) % depth_) * width_;
-        const int64_t on = o[-1];
-        const int64_t qn = q[-1];
-        for (int l = 0; l <= own_; ++l)
-            cur[aAt_ + l] = Forget(prev[aAt_ + l], on * o[-1 - l]);
-        for (int l = 0; l < partner_; ++l)
-            cur[bAt_ + l] = Forget(prev[bAt_ + l], qn * q[-1 - l]);
-        for (int l = 0; l <= partner_; ++l)
-            cur[xAt_ + l] = Forget(prev[xAt_ + l], on * q[-1 - l]);
-        for (int l = 1; l <= own_; ++l)
-            cur[yAt_ + l - 1] = Forget(prev[yAt_ + l - 1], qn * o[-1 - l]);
+        const int64_t* prev = history_.data() + size_t(row_) * width_;
+        row_ = row_ + 1 == depth_ ? 0 : row_ + 1;
+        int64_t* cur = history_.data() + size_t(row_) * width_;
+        const int32_t on = o[-1];
+        const int32_t qn = q[-1];
+        gSquares.Learn(cur + aAt_, prev + aAt_, yAt_ - aAt_, o - ownLags_, on, qn, ownLags_);
+        gSquares.Learn(cur + xAt_, prev + xAt_, bAt_ - xAt_, q - partnerLags_, on, qn,
+                       partnerLags_);
     }
     if ((time_ - depth_) % kSolveInterval == 0)
         Solve();
@@ -62,8 +156,7 @@ int32_t LeastSquares::Predict(const int32_t* o, const int32_t* q) {
         y += weights_[size_t(i)] * double(o[-1 - i]);
     for (int j = 0; j < partner_; ++j)
         y += weights_[size_t(own_ + j)] * double(q[-delta_ - j]);
-    const double limit = 1 << 30;
-    return int32_t(std::clamp(std::floor(y * scale_ + 0.5), -limit, limit));
+    return RoundedDown(y * scale_ + 0.5);
 }
 
 // The weights from the sums up to the last value, time T: the normal
@@ -78,67 +171,51 @@ void LeastSquares::Solve() {
     if (n == 0)
         return;
     const uint32_t t = time_ - 1;
-    // at[k]: the sums at time t - k.
+    // at[k]: the sums at time t - k, each block from its furthest lag.
     const int64_t* at[kMaxLeastSquaresTaps + 2];
     for (uint32_t k = 0; k < depth_; ++k)
         at[k] = Snapshot(t - k);
+    const int aLast = aAt_ + ownLags_ - 1;     // A_l at aLast - l
+    const int bLast = bAt_ + partnerLags_ - 1; // B_l at bLast - l
+    const int xLast = xAt_ + partnerLags_ - 1; // X_l at xLast - l
+    const int yLast = yAt_ + ownLags_ - 1;     // Y_l at yLast - l
+    // By columns (see Factor): the matrix's lower triangle, b in row n.
+    const int stride = n + 4;
     double* m = matrix_.data();
-    double* b = scratch_.data();
-    double* z = scratch_.data() + n;
-    for (int r = 0; r < n; ++r) {
-        for (int c = 0; c <= r; ++c) {
-            int64_t v;
-            if (r < own_) {
-                v = at[1 + c][aAt_ + r - c];
-            } else if (c >= own_) {
-                const int i = c - own_, j = r - own_;
-                v = at[delta_ + i][bAt_ + j - i];
-            } else {
-                const int i = c, j = r - own_;
-                const int lag = delta_ + j - 1 - i;
-                v = lag >= 0 ? at[1 + i][xAt_ + lag] : at[delta_ + j][yAt_ - lag - 1];
-            }
-            m[r * n + c] = double(v);
+    for (int c = 0; c < own_; ++c) {
+        double* column = m + c * stride;
+        for (int r = c; r < own_; ++r)
+            column[r] = double(at[1 + c][aLast - (r - c)]);
+        for (int j = 0; j < partner_; ++j) {
+            const int lag = delta_ + j - 1 - c;
+            column[own_ + j] =
+                double(lag >= 0 ? at[1 + c][xLast - lag] : at[delta_ + j][yLast + lag]);
         }
+        column[n] = double(at[0][aLast - (c + 1)]);
     }
-    for (int i = 0; i < own_; ++i)
-        b[i] = double(at[0][aAt_ + i + 1]);
-    for (int j = 0; j < partner_; ++j)
-        b[own_ + j] = double(at[0][xAt_ + delta_ + j]);
+    for (int i = 0; i < partner_; ++i) {
+        double* column = m + (own_ + i) * stride;
+        for (int j = i; j < partner_; ++j)
+            column[own_ + j] = double(at[delta_ + i][bLast - (j - i)]);
+        column[n] = double(at[0][xLast - (delta_ + i)]);
+    }
 
     double trace = 0;
     for (int i = 0; i < n; ++i)
-        trace += m[i * n + i];
+        trace += m[i * stride + i];
     // Each sum's rounding errors add up to at most 1024 / 2^8 of a product:
     // a ridge of 4n products outweighs them all, so the matrix stays
     // positive definite.
     const double ridge = double(4 * n * (1 << kProductShift)) + trace / double(n) / 1024.0;
-    // Cholesky, in place in the lower triangle.
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j <= i; ++j) {
-            double sum = m[i * n + j] + (i == j ? ridge : 0.0);
-            for (int k = 0; k < j; ++k)
-                sum -= m[i * n + k] * m[j * n + k];
-            if (i == j) {
-                if (!(sum > 0))
-                    return; // keeps the weights it had
-                m[i * n + i] = Clean(std::sqrt(sum));
-            } else {
-                m[i * n + j] = Clean(sum / m[j * n + j]);
-            }
-        }
-    }
-    for (int i = 0; i < n; ++i) {
-        double sum = b[i];
-        for (int k = 0; k < i; ++k)
-            sum -= m[i * n + k] * z[k];
-        z[i] = Clean(sum / m[i * n + i]);
-    }
+    if (!gSquares.Factor(m, n, stride, ridge))
+        return; // keeps the weights it had
+    // The back substitution, in the factor's columns.
     for (int i = n - 1; i >= 0; --i) {
-        double sum = z[i];
+        const double* column = m + i * stride;
+        double sum = column[n];
         for (int k = i + 1; k < n; ++k)
-            sum -= m[k * n + i] * weights_[size_t(k)];
-        weights_[size_t(i)] = Clean(sum / m[i * n + i]);
+            sum -= column[k] * weights_[size_t(k)];
+        weights_[size_t(i)] = Clean(sum / column[i]);
     }
 }
 

@@ -19,10 +19,14 @@
 // diagonal / 1024),
 // compiled without contraction into fused operations, with the x87 unit set
 // to double precision (DoublePrecision) where doubles are computed there.
+// The SSE2 and AVX2 variants of the factorisation, chosen at run time, take
+// each entry through the same operations in the same order, several entries
+// at once, keeping partial sums in memory as doubles (exactly, as below).
 // Every value it keeps (factor, solution, weight) of magnitude below 2^-60 is
 // taken as zero, so that all products are 0 or above 2^-120 in magnitude and
 // no result comes near the subnormal range, the one place where x87 and SSE2
-// results could still differ.
+// results could still differ (a sum or difference of such values is a
+// multiple of 2^-172, so it is 0 or far above that range too).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -33,6 +37,8 @@ inline constexpr int kMaxLeastSquaresTaps = 32;
 inline constexpr int kSolveInterval = 32;
 inline constexpr int kForgetShift = 10;
 inline constexpr int kProductShift = 8;
+// The correlation blocks' lengths are multiples of this.
+inline constexpr int kLagBlock = 4;
 // Inputs are clamped to this magnitude (see above).
 inline constexpr int32_t kLeastSquaresInputLimit = (1 << 17) - 1;
 
@@ -46,8 +52,8 @@ class LeastSquares {
     // The prediction of the next own value, rounded to an integer, after
     // learning from the last one. o[-1] is the newest own value and q[-1]
     // the partner's value at the same time as o[-1] (q[0] its current
-    // value when partnerFirst); both reach back at least taps + 2 values,
-    // zeros before the first.
+    // value when partnerFirst); both reach back at least taps + kLagBlock
+    // values, zeros before the first.
     int32_t Predict(const int32_t* o, const int32_t* q);
 
   private:
@@ -60,18 +66,26 @@ class LeastSquares {
     int partner_ = 0;
     int delta_ = 1; // 0 when the partner's current value is an input
     // Each snapshot holds, at one time t, for lags l: own x own A_l (0..own),
-    // partner x partner B_l (0..partner-1), own x partner X_l (o_t q_{t-l},
-    // 0..partner), partner x own Y_l (q_t o_{t-l}, 1..own).
+    // partner x own Y_l (q_t o_{t-l}, 1..own), own x partner X_l (o_t q_{t-l},
+    // 0..partner), partner x partner B_l (0..partner-1), each block from its
+    // furthest lag. The blocks over the same values come in pairs of one
+    // length, a multiple of kLagBlock, ownLags_ and partnerLags_: the lags
+    // past those above (and Y_0, the same as X_0) are worked out but unused.
+    int ownLags_ = 0, partnerLags_ = 0;
     int aAt_ = 0, bAt_ = 0, xAt_ = 0, yAt_ = 0;
     size_t width_ = 0;
     uint32_t depth_ = 0;
     uint32_t time_ = 0;
+    uint32_t row_ = 0; // the snapshot of time_ - 2, the newest before Predict
     std::vector<int64_t> history_;
     double scale_ = 1;
     std::vector<double> weights_;
     std::vector<double> matrix_;
-    std::vector<double> scratch_;
 };
+
+enum class Kernels;
+// Which variant of the correlation update runs (see UseKernels).
+void UseLeastSquaresKernels(Kernels k);
 
 // Sets the x87 unit to double precision while it lives, where doubles are
 // computed on it; elsewhere it does nothing.

@@ -1,6 +1,7 @@
 // Round trips through the library, compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "adaptive_codec.h"
@@ -327,6 +328,45 @@ TEST(LeastSquares, FindsExactRelationsWithThePartner) {
             }
         }
         EXPECT_LT(error, energy * 1e-2);
+    }
+}
+
+// A long segment chooses its coupling from a trial on a part of it: the
+// difference and average where the channels are the same (the difference is
+// silent), the channels as they are where one is silent (its average with
+// the other would not be). Either way the segment must decode to its
+// samples.
+TEST(LeastSquares, LongSegmentsChooseTheirCoupling) {
+    struct Case {
+        const char* Name;
+        int32_t (*Right)(int32_t left, int32_t noise);
+        uint8_t Coupling; // the payload's byte 2
+    };
+    const Case cases[] = {
+        {"the same", [](int32_t left, int32_t) { return left; }, 1},
+        {"right silent", [](int32_t, int32_t) { return 0; }, 0},
+    };
+    constexpr uint32_t kLength = 100000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::mt19937 random(3);
+        std::vector<int32_t> samples(2 * kLength);
+        double phase = 0;
+        for (uint32_t t = 0; t < kLength; ++t) {
+            phase += 0.01 + 0.005 * std::sin(t * 1e-4);
+            const int32_t noise = int32_t(random() % 2001) - 1000;
+            samples[2 * t] = int32_t(9000 * std::sin(phase)) + noise;
+            samples[2 * t + 1] = c.Right(samples[2 * t], noise);
+        }
+        ofr::detail::SegmentCoder coder(2, 16);
+        std::vector<uint8_t> payload;
+        coder.Encode(samples.data(), kLength, ofr::detail::CascadeForPreset(5, 16), payload);
+        ASSERT_GT(payload.size(), 3u);
+        EXPECT_EQ(payload[0], 4); // least squares, the residuals split
+        EXPECT_EQ(payload[2], c.Coupling);
+        std::vector<int32_t> decoded(2 * kLength);
+        ASSERT_TRUE(coder.Decode(payload.data(), payload.size(), kLength, decoded.data()));
+        EXPECT_TRUE(decoded == samples);
     }
 }
 
