@@ -370,4 +370,31 @@ TEST(LeastSquares, LongSegmentsChooseTheirCoupling) {
     }
 }
 
+// The presets write the split methods; the earlier ones, with every residual
+// bit in the range coder, must still decode what their encoder writes, on a
+// stream long enough to move every history.
+TEST(Segments, TheEarlierMethodsStillRoundTrip) {
+    constexpr uint32_t kLength = 20000;
+    std::mt19937 random(5);
+    std::vector<int32_t> samples(2 * kLength);
+    for (uint32_t t = 0; t < kLength; ++t) {
+        const int32_t noise = int32_t(random() % 601) - 300;
+        samples[2 * t] = int32_t(12000 * std::sin(t * 0.013)) + noise;
+        samples[2 * t + 1] = int32_t(7000 * std::sin(t * 0.021)) - noise;
+    }
+    for (int preset : {2, 5}) {
+        SCOPED_TRACE("preset " + std::to_string(preset));
+        ofr::detail::CascadeShape shape = ofr::detail::CascadeForPreset(preset, 16);
+        shape.Split = false;
+        ofr::detail::SegmentCoder coder(2, 16);
+        std::vector<uint8_t> payload;
+        coder.Encode(samples.data(), kLength, shape, payload);
+        ASSERT_GT(payload.size(), 3u);
+        EXPECT_EQ(payload[0], preset == 5 ? 2 : 1);
+        std::vector<int32_t> decoded(2 * kLength);
+        ASSERT_TRUE(coder.Decode(payload.data(), payload.size(), kLength, decoded.data()));
+        EXPECT_TRUE(decoded == samples);
+    }
+}
+
 } // namespace
