@@ -53,7 +53,7 @@
 
 #include <algorithm>
 #include <cstring>
-#if defined(__i386__) || defined(__x86_64__)
+#ifdef OFR_X86_KERNELS
 #include <emmintrin.h>
 #endif
 
@@ -398,8 +398,7 @@ namespace plain {
 #pragma GCC pop_options
 #undef OFR_STEPS_SSE2
 } // namespace plain
-#if defined(__i386__) || defined(__x86_64__)
-#define OFR_X86_KERNELS 1
+#ifdef OFR_X86_KERNELS
 #pragma GCC push_options
 #pragma GCC target("sse2")
 namespace sse2 {
@@ -431,54 +430,22 @@ constexpr StepSet kSse2 = {sse2::EncodeSamples, sse2::DecodeSamples};
 constexpr StepSet kAvx2 = {avx2::EncodeSamples, avx2::DecodeSamples};
 #endif
 
-StepSet BestSteps() {
+StepSet Steps(Kernels k) {
 #ifdef OFR_X86_KERNELS
-    if (__builtin_cpu_supports("avx2"))
-        return kAvx2;
-    if (__builtin_cpu_supports("sse2"))
-        return kSse2;
-#endif
+    return ChooseKernels(k, kPlain, kSse2, kAvx2);
+#else
+    (void)k;
     return kPlain;
+#endif
 }
 
-StepSet gSteps = BestSteps();
+StepSet gSteps = Steps(Kernels::Best);
 
 } // namespace
 
 void UseKernels(Kernels k) {
-    switch (k) {
-    case Kernels::Plain:
-        gSteps = kPlain;
-        break;
-#ifdef OFR_X86_KERNELS
-    case Kernels::Sse2:
-        gSteps = kSse2;
-        break;
-    case Kernels::Avx2:
-        gSteps = kAvx2;
-        break;
-#endif
-    default:
-        gSteps = BestSteps();
-        break;
-    }
+    gSteps = Steps(k);
     UseLeastSquaresKernels(k);
-}
-
-bool HaveKernels(Kernels k) {
-    switch (k) {
-    case Kernels::Best:
-    case Kernels::Plain:
-        return true;
-#ifdef OFR_X86_KERNELS
-    case Kernels::Sse2:
-        return __builtin_cpu_supports("sse2");
-    case Kernels::Avx2:
-        return __builtin_cpu_supports("avx2");
-#endif
-    default:
-        return false;
-    }
 }
 
 // Measured on real music: the longer filters gain most (a 1024-tap one in

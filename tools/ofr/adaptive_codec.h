@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "kernel_variants.h"
 #include "range_coder.h"
 
 namespace ofr::detail {
@@ -46,12 +47,8 @@ struct CascadeShape {
 // The cascade a preset uses for audio of this sample width.
 CascadeShape CascadeForPreset(int preset, int bits);
 
-// Which kernels run: the plain ones or a vectorised variant. All give the
-// same results; tests choose each in turn to show it.
-enum class Kernels { Best, Plain, Sse2, Avx2 };
+// Which kernels run, for every stage (kernel_variants.h).
 void UseKernels(Kernels k);
-// Whether this processor can run the variant.
-bool HaveKernels(Kernels k);
 
 // The largest payload a segment of this shape may have; larger is damage.
 size_t MaxSegmentPayload(int channels, int bits, uint32_t samples);

@@ -5,11 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__i386__) || defined(__x86_64__)
+#include "kernel_variants.h"
+#ifdef OFR_X86_KERNELS
 #include <immintrin.h>
 #endif
-
-#include "adaptive_codec.h"
 
 namespace ofr::detail {
 
@@ -50,8 +49,7 @@ namespace plain {
 #include "least_squares_kernels.inc"
 #pragma GCC pop_options
 } // namespace plain
-#if defined(__i386__) || defined(__x86_64__)
-#define OFR_SQUARES_X86 1
+#ifdef OFR_X86_KERNELS
 #pragma GCC push_options
 #pragma GCC target("sse2")
 namespace sse2 {
@@ -76,42 +74,26 @@ struct SquaresKernels {
 };
 
 constexpr SquaresKernels kPlain = {plain::Learn, plain::Factor};
-#ifdef OFR_SQUARES_X86
+#ifdef OFR_X86_KERNELS
 constexpr SquaresKernels kSse2 = {sse2::Learn, sse2::Factor};
 constexpr SquaresKernels kAvx2 = {avx2::Learn, avx2::Factor};
 #endif
 
-SquaresKernels BestSquaresKernels() {
-#ifdef OFR_SQUARES_X86
-    if (__builtin_cpu_supports("avx2"))
-        return kAvx2;
-    if (__builtin_cpu_supports("sse2"))
-        return kSse2;
-#endif
+SquaresKernels Choose(Kernels k) {
+#ifdef OFR_X86_KERNELS
+    return ChooseKernels(k, kPlain, kSse2, kAvx2);
+#else
+    (void)k;
     return kPlain;
+#endif
 }
 
-SquaresKernels gSquares = BestSquaresKernels();
+SquaresKernels gSquares = Choose(Kernels::Best);
 
 } // namespace
 
 void UseLeastSquaresKernels(Kernels k) {
-    switch (k) {
-    case Kernels::Plain:
-        gSquares = kPlain;
-        break;
-#ifdef OFR_SQUARES_X86
-    case Kernels::Sse2:
-        gSquares = kSse2;
-        break;
-    case Kernels::Avx2:
-        gSquares = kAvx2;
-        break;
-#endif
-    default:
-        gSquares = BestSquaresKernels();
-        break;
-    }
+    gSquares = Choose(k);
 }
 
 void LeastSquares::Reset(int own, int partner, bool partnerFirst, int outputShift) {

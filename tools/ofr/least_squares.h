@@ -83,7 +83,7 @@ class LeastSquares {
     std::vector<double> matrix_;
 };
 
-enum class Kernels;
+enum class Kernels; // kernel_variants.h
 // Which variant of the correlation update runs (see UseKernels).
 void UseLeastSquaresKernels(Kernels k);
 

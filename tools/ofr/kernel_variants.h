@@ -1,0 +1,48 @@
+#pragma once
+// The codec's inner loops come in variants for the instruction sets a
+// processor may have, compiled side by side and chosen when the program
+// starts. Every variant gives the same results; tests choose each in turn.
+
+namespace ofr::detail {
+
+enum class Kernels { Best, Plain, Sse2, Avx2 };
+
+#if defined(__i386__) || defined(__x86_64__)
+#define OFR_X86_KERNELS 1
+#endif
+
+// Whether this processor can run the variant.
+inline bool HaveKernels(Kernels k) {
+    switch (k) {
+    case Kernels::Best:
+    case Kernels::Plain:
+        return true;
+#ifdef OFR_X86_KERNELS
+    case Kernels::Sse2:
+        return __builtin_cpu_supports("sse2");
+    case Kernels::Avx2:
+        return __builtin_cpu_supports("avx2");
+#endif
+    default:
+        return false;
+    }
+}
+
+// The variant asked for, or with Best the fastest this processor has.
+template <typename Set>
+Set ChooseKernels(Kernels k, const Set& plain, const Set& sse2, const Set& avx2) {
+    if (k == Kernels::Best)
+        k = HaveKernels(Kernels::Avx2)   ? Kernels::Avx2
+            : HaveKernels(Kernels::Sse2) ? Kernels::Sse2
+                                         : Kernels::Plain;
+    switch (k) {
+    case Kernels::Sse2:
+        return sse2;
+    case Kernels::Avx2:
+        return avx2;
+    default:
+        return plain;
+    }
+}
+
+} // namespace ofr::detail
