@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "adaptive_codec.h"
@@ -394,6 +395,50 @@ TEST(Segments, TheEarlierMethodsStillRoundTrip) {
         std::vector<int32_t> decoded(2 * kLength);
         ASSERT_TRUE(coder.Decode(payload.data(), payload.size(), kLength, decoded.data()));
         EXPECT_TRUE(decoded == samples);
+    }
+}
+
+// What a split payload holds beside the residuals is checked before it is
+// trusted: a size of the range coded part past the end, raw bits cut short,
+// an unknown method; the decoder refuses them without reading outside.
+TEST(Segments, DamagedSplitPayloadsAreRefused) {
+    constexpr uint32_t kLength = 4000;
+    std::vector<int32_t> samples(2 * kLength);
+    for (uint32_t t = 0; t < kLength; ++t) {
+        samples[2 * t] = int32_t(9000 * std::sin(t * 0.02)) + int32_t(t % 17) * 40;
+        samples[2 * t + 1] = int32_t(5000 * std::sin(t * 0.05));
+    }
+    for (int preset : {2, 5}) {
+        SCOPED_TRACE("preset " + std::to_string(preset));
+        ofr::detail::SegmentCoder coder(2, 16);
+        std::vector<uint8_t> payload;
+        coder.Encode(samples.data(), kLength, ofr::detail::CascadeForPreset(preset, 16), payload);
+        const size_t header = preset == 5 ? 4 + 3 + 5 * 7 : 4 + 7 + 5 * 3;
+        ASSERT_EQ(payload[0], preset == 5 ? 4 : 3);
+        const auto sizeField = [&](std::vector<uint8_t>& p, uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                p[header + i] = uint8_t(v >> (8 * i));
+        };
+        struct Case {
+            const char* Name;
+            std::function<void(std::vector<uint8_t>&)> Damage;
+        };
+        const Case cases[] = {
+            {"range part past the end", [&](auto& p) { sizeField(p, uint32_t(p.size())); }},
+            {"range part of 2^32 - 1", [&](auto& p) { sizeField(p, 0xFFFFFFFFu); }},
+            {"no range part", [&](auto& p) { sizeField(p, 0); }},
+            {"raw bits cut short", [&](auto& p) { p.resize(p.size() - p.size() / 8); }},
+            {"cut inside the size", [&](auto& p) { p.resize(header + 2); }},
+            {"unknown method", [&](auto& p) { p[0] = 5; }},
+        };
+        std::vector<int32_t> decoded(2 * kLength);
+        ASSERT_TRUE(coder.Decode(payload.data(), payload.size(), kLength, decoded.data()));
+        for (const Case& c : cases) {
+            std::vector<uint8_t> damaged = payload;
+            c.Damage(damaged);
+            EXPECT_FALSE(coder.Decode(damaged.data(), damaged.size(), kLength, decoded.data()))
+                << c.Name;
+        }
     }
 }
 
