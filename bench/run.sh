@@ -42,50 +42,76 @@ for f in "${wavs[@]}"; do
     sox "$f" -t wavpcm "$plain/$(basename "$f")"
 done
 
-# bench NAME EXT ENCODE DECODE [audio]: ENCODE and DECODE are commands with
-# IN and OUT; with "audio", ENCODE reads the plain copy and only the samples
-# must come back, not the file.
+# bench NAME EXT ENCODE DECODE [audio] [NAME EXT ENCODE DECODE [audio]]...:
+# each codec's ENCODE and DECODE are commands with IN and OUT; with "audio",
+# ENCODE reads the plain copy and only the samples must come back, not the
+# file. Codecs given together run side by side, file by file and each in
+# turn, so that the machine's drift in speed falls on all of them alike: one
+# after the other, a slower codec can come out faster than a quicker one.
+# Only the commands are timed.
 bench() {
-    local name=$1 ext=$2 encode=$3 decode=$4 compare=${5:-file}
-    local packed=0 peak=0 start mem source
-    start=$(now)
-    for f in "${wavs[@]}"; do
-        rm -f "$work/x.$ext"
-        source=$f
-        [ "$compare" = audio ] && source=$plain/$(basename "$f")
-        mem=$(IN="$source" OUT="$work/x.$ext" /usr/bin/time -f %M bash -c "$encode" 2>&1 >/dev/null |
-            tail -1) || true
-        if [ ! -s "$work/x.$ext" ] || ! [[ $mem =~ ^[0-9]+$ ]]; then
-            echo "  $name: $(basename "$f") failed to encode; counted at its WAV size"
-            cp "$f" "$work/x.$ext"
-            mem=0
+    local specs=() name ext encode decode compare
+    while (($# > 0)); do
+        name=$1 ext=$2 encode=$3 decode=$4 compare=file
+        shift 4
+        if [ "${1:-}" = audio ]; then
+            compare=audio
+            shift
         fi
-        ((mem > peak)) && peak=$mem
-        packed=$((packed + $(stat -c %s "$work/x.$ext")))
-        cp "$work/x.$ext" "$work/$(basename "$f").$ext"
+        specs+=("$name" "$ext" "$encode" "$decode" "$compare")
     done
-    local encode_time
-    encode_time=$(echo "$(now) - $start" | bc -l)
-    local decode_time=0 t0
+    local count=$((${#specs[@]} / 5)) i f t0 mem source out
+    local -a packed encoded decoded peak
+    for ((i = 0; i < count; i++)); do
+        packed[i]=0 encoded[i]=0 decoded[i]=0 peak[i]=0
+    done
     for f in "${wavs[@]}"; do
-        rm -f "$work/y.wav"
-        t0=$(now)
-        mem=$(IN="$work/$(basename "$f").$ext" OUT="$work/y.wav" /usr/bin/time -f %M \
-            bash -c "$decode" 2>&1 >/dev/null | tail -1) || true
-        decode_time=$(echo "$decode_time + $(now) - $t0" | bc -l)
-        [[ $mem =~ ^[0-9]+$ ]] || { echo "  $name: $(basename "$f") failed to decode"; mem=0; }
-        ((mem > peak)) && peak=$mem
-        if [ "$compare" = audio ]; then
-            [ "$(pcm_sum "$f")" = "$(pcm_sum "$work/y.wav")" ] ||
-                echo "  $name: $(basename "$f") does not decode to the same samples"
-        else
-            cmp -s "$f" "$work/y.wav" ||
-                echo "  $name: $(basename "$f") is not restored byte for byte (chunks dropped?)"
-        fi
+        for ((i = 0; i < count; i++)); do
+            name=${specs[5 * i]} ext=${specs[5 * i + 1]} encode=${specs[5 * i + 2]}
+            compare=${specs[5 * i + 4]}
+            out="$work/$i-$(basename "$f").$ext"
+            rm -f "$out"
+            source=$f
+            [ "$compare" = audio ] && source=$plain/$(basename "$f")
+            t0=$(now)
+            mem=$(IN="$source" OUT="$out" /usr/bin/time -f %M bash -c "$encode" 2>&1 >/dev/null |
+                tail -1) || true
+            encoded[i]=$(echo "${encoded[i]} + $(now) - $t0" | bc -l)
+            if [ ! -s "$out" ] || ! [[ $mem =~ ^[0-9]+$ ]]; then
+                echo "  $name: $(basename "$f") failed to encode; counted at its WAV size"
+                cp "$f" "$out"
+                mem=0
+            fi
+            ((mem > peak[i])) && peak[i]=$mem
+            packed[i]=$((packed[i] + $(stat -c %s "$out")))
+        done
     done
-    rm -f "$work"/*."$ext"
-    [ "$name" = "flac -8" ] && flac8=$packed
-    rows+=("$name|$packed|$(echo "$seconds / $encode_time" | bc -l)|$(echo "$seconds / $decode_time" | bc -l)|$(echo "$peak / 1024" | bc -l)")
+    for f in "${wavs[@]}"; do
+        for ((i = 0; i < count; i++)); do
+            name=${specs[5 * i]} ext=${specs[5 * i + 1]} decode=${specs[5 * i + 3]}
+            compare=${specs[5 * i + 4]}
+            rm -f "$work/y.wav"
+            t0=$(now)
+            mem=$(IN="$work/$i-$(basename "$f").$ext" OUT="$work/y.wav" /usr/bin/time -f %M \
+                bash -c "$decode" 2>&1 >/dev/null | tail -1) || true
+            decoded[i]=$(echo "${decoded[i]} + $(now) - $t0" | bc -l)
+            [[ $mem =~ ^[0-9]+$ ]] || { echo "  $name: $(basename "$f") failed to decode"; mem=0; }
+            ((mem > peak[i])) && peak[i]=$mem
+            if [ "$compare" = audio ]; then
+                [ "$(pcm_sum "$f")" = "$(pcm_sum "$work/y.wav")" ] ||
+                    echo "  $name: $(basename "$f") does not decode to the same samples"
+            else
+                cmp -s "$f" "$work/y.wav" ||
+                    echo "  $name: $(basename "$f") is not restored byte for byte (chunks dropped?)"
+            fi
+            rm -f "$work/$i-$(basename "$f").$ext"
+        done
+    done
+    for ((i = 0; i < count; i++)); do
+        name=${specs[5 * i]}
+        [ "$name" = "flac -8" ] && flac8=${packed[i]}
+        rows+=("$name|${packed[i]}|$(echo "$seconds / ${encoded[i]}" | bc -l)|$(echo "$seconds / ${decoded[i]}" | bc -l)|$(echo "${peak[i]} / 1024" | bc -l)")
+    done
 }
 
 # flac keeps the WAV file's other chunks as ours does, so that it too gives
@@ -94,11 +120,13 @@ for level in 5 8; do
     bench "flac -$level" flac "flac -s -f -$level --keep-foreign-metadata \"\$IN\" -o \"\$OUT\"" \
         'flac -s -f -d --keep-foreign-metadata "$IN" -o "$OUT"'
 done
+presets=()
 for preset in 0 1 2 3 4 5; do
-    bench "ofr --preset $preset" ofr \
-        "'$ofr' --silent --threads 1 --preset $preset \"\$IN\" --output \"\$OUT\"" \
-        "'$ofr' --silent --threads 1 \"\$IN\" --output \"\$OUT\""
+    presets+=("ofr --preset $preset" ofr
+        "'$ofr' --silent --threads 1 --preset $preset \"\$IN\" --output \"\$OUT\""
+        "'$ofr' --silent --threads 1 \"\$IN\" --output \"\$OUT\"")
 done
+bench "${presets[@]}"
 for mode in -hh -hhx; do
     bench "wavpack $mode" wv "wavpack -q -y $mode \"\$IN\" -o \"\$OUT\"" \
         'wvunpack -q -y "$IN" -o "$OUT"'
@@ -128,40 +156,59 @@ music_seconds=0
 for f in "${music[@]}"; do
     music_seconds=$(echo "$music_seconds + $(soxi -D "$f")" | bc -l)
 done
-# speed_of RUNNER FILES...: the overall speed from --speed's lines.
-speed_of() {
-    "$@" | sed -n 's/.* at \([0-9.]*\)x real time.*/\1/p' | {
-        local used=0 i=0 s
-        while read -r s; do
-            used=$(echo "$used + $(soxi -D "${music[$i]}") / $s" | bc -l)
+# speed RUNNER...: the speed that --speed reports for the one file given.
+speed() {
+    "$@" | sed -n 's/.* at \([0-9.]*\)x real time.*/\1/p'
+}
+packed_as() { echo "$work/$(basename "$1" .wav).$2.ofr"; }
+# measure HOW PRESET THREADS FILE: the speed of coding FILE (decoding it
+# as packed by PRESET) natively or, with wine-encode and wine-decode, as
+# ofr.exe under Wine.
+measure() {
+    case $1 in
+    encode) speed "$ofr" --threads "$3" --preset "$2" --speed "$4" ;;
+    decode) speed "$ofr" --threads "$3" --speed "$(packed_as "$4" "$2")" ;;
+    wine-encode) speed wine "$ofr_exe" --threads "$3" --preset "$2" --speed "$(winepath -w "$4")" ;;
+    wine-decode) speed wine "$ofr_exe" --threads "$3" --speed "$(winepath -w "$(packed_as "$4" "$2")")" ;;
+    esac
+}
+# side_by_side HOW:PRESET:THREADS...: the overall speed of each measurement
+# on the music, as audio time over the sum of coding times, taken in turn
+# file by file so that the machine's drift falls on all of them alike.
+side_by_side() {
+    local -a used=()
+    local f d i s how preset threads
+    for i in $(seq $#); do used+=(0); done
+    for f in "${music[@]}"; do
+        d=$(soxi -D "$f")
+        i=0
+        for spec in "$@"; do
+            IFS=: read -r how preset threads <<<"$spec"
+            s=$(measure "$how" "$preset" "$threads" "$f")
+            used[i]=$(echo "${used[i]} + $d / $s" | bc -l)
             i=$((i + 1))
         done
-        echo "$music_seconds / $used" | bc -l
-    }
+    done
+    for i in "${!used[@]}"; do
+        echo "$music_seconds / ${used[i]}" | bc -l
+    done
 }
-packed=()
 for f in "${music[@]}"; do
-    "$ofr" --silent --overwrite --threads 1 "$f" --output "$work/$(basename "$f" .wav).ofr"
-    packed+=("$work/$(basename "$f" .wav).ofr")
+    for preset in 0 1 2 3 4 5; do
+        "$ofr" --silent --overwrite --threads 1 --preset "$preset" "$f" \
+            --output "$(packed_as "$f" "$preset")"
+    done
 done
+presets=(0 1 2 3 4 5)
 if [ -n "$ofr_exe" ]; then
     echo
     echo "ofr.exe (32-bit Windows build) under Wine, one thread, $(printf '%.1f' "$(echo "$music_seconds / 60" | bc -l)") minutes of music:"
     printf '%-16s %10s  %10s\n' "preset" "encode" "decode"
-    wine_paths() { for f in "$@"; do winepath -w "$f"; done; }
-    mapfile -t wine_music < <(wine_paths "${music[@]}")
-    for preset in 0 1 2 3 4 5; do
-        for f in "${music[@]}"; do
-            "$ofr" --silent --overwrite --threads 1 --preset "$preset" "$f" \
-                --output "$work/$(basename "$f" .wav).ofr"
-        done
-        mapfile -t wine_packed < <(wine_paths "${packed[@]}")
-        printf '%-16s %9.1fx  %9.1fx\n' "ofr --preset $preset" \
-            "$(speed_of wine "$ofr_exe" --threads 1 --preset "$preset" --speed "${wine_music[@]}")" \
-            "$(speed_of wine "$ofr_exe" --threads 1 --speed "${wine_packed[@]}")"
-    done
-    for f in "${music[@]}"; do
-        "$ofr" --silent --overwrite --threads 1 "$f" --output "$work/$(basename "$f" .wav).ofr"
+    mapfile -t encoding < <(side_by_side $(printf 'wine-encode:%s:1 ' "${presets[@]}"))
+    mapfile -t decoding < <(side_by_side $(printf 'wine-decode:%s:1 ' "${presets[@]}"))
+    for preset in "${presets[@]}"; do
+        printf '%-16s %9.1fx  %9.1fx\n' "ofr --preset $preset" "${encoding[preset]}" \
+            "${decoding[preset]}"
     done
 fi
 
@@ -169,8 +216,8 @@ echo
 echo "threads, default preset, native build ($(nproc) processors):"
 printf '%-16s %10s  %10s\n' "threads" "encode" "decode"
 counts=(1 2 4 "$(nproc)")
-for n in "${counts[@]}"; do
-    printf '%-16s %9.1fx  %9.1fx\n' "--threads $n" \
-        "$(speed_of "$ofr" --threads "$n" --speed "${music[@]}")" \
-        "$(speed_of "$ofr" --threads "$n" --speed "${packed[@]}")"
+mapfile -t encoding < <(side_by_side $(printf 'encode:2:%s ' "${counts[@]}"))
+mapfile -t decoding < <(side_by_side $(printf 'decode:2:%s ' "${counts[@]}"))
+for i in "${!counts[@]}"; do
+    printf '%-16s %9.1fx  %9.1fx\n' "--threads ${counts[i]}" "${encoding[i]}" "${decoding[i]}"
 done
