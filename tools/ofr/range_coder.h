@@ -2,7 +2,6 @@
 // Binary range coding with adaptive probabilities: each decision is coded in
 // as many bits as its model says it is worth. Integers only, so every build
 // and processor codes the same bytes.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,12 +18,6 @@ inline constexpr uint32_t kRangeTop = 1u << 24;
 
 // A model of one binary decision: the probability of a zero.
 using Probability = uint16_t;
-
-// How many raw bits fit before the range must be normalised: it halves with
-// each, and is normalised once it falls below kRangeTop.
-inline int RawRoom(uint32_t range) {
-    return 32 - __builtin_clz(range) - 24;
-}
 
 class RangeEncoder {
   public:
@@ -50,21 +43,12 @@ class RangeEncoder {
             ShiftLow();
         }
     }
-    // n equally likely bits, most significant first; n at most 16. Bit by
-    // bit the range halves and a one adds the half to low; between two
-    // normalisations that is a sum of the halves, taken without branches.
+    // n equally likely bits, most significant first; n at most 16.
     void Raw(uint32_t value, int n) {
-        while (n > 0) {
-            const int take = std::min(n, RawRoom(range_));
-            uint32_t range = range_;
-            uint32_t add = 0;
-            for (int i = n - 1; i >= n - take; --i) {
-                range >>= 1;
-                add += range & (0u - ((value >> i) & 1));
-            }
-            low_ += add;
-            range_ = range;
-            n -= take;
+        for (int i = n - 1; i >= 0; --i) {
+            range_ >>= 1;
+            if ((value >> i) & 1)
+                low_ += range_;
             while (range_ < kRangeTop) {
                 range_ <<= 8;
                 ShiftLow();
@@ -132,19 +116,12 @@ class RangeDecoder {
     }
     uint32_t Raw(int n) {
         uint32_t value = 0;
-        while (n > 0) {
-            const int take = std::min(n, RawRoom(range_));
-            uint32_t range = range_;
-            uint32_t code = code_;
-            for (int i = 0; i < take; ++i) {
-                range >>= 1;
-                const uint32_t bit = code >= range;
-                code -= range & (0u - bit);
-                value = (value << 1) | bit;
-            }
-            range_ = range;
-            code_ = code;
-            n -= take;
+        for (int i = 0; i < n; ++i) {
+            range_ >>= 1;
+            const uint32_t bit = code_ >= range_;
+            if (bit)
+                code_ -= range_;
+            value = (value << 1) | bit;
             while (range_ < kRangeTop) {
                 range_ <<= 8;
                 code_ = (code_ << 8) | Next();
