@@ -428,15 +428,13 @@ constexpr StepSet kPlain = {plain::EncodeSamples, plain::DecodeSamples};
 #ifdef OFR_X86_KERNELS
 constexpr StepSet kSse2 = {sse2::EncodeSamples, sse2::DecodeSamples};
 constexpr StepSet kAvx2 = {avx2::EncodeSamples, avx2::DecodeSamples};
+#else
+constexpr StepSet kSse2 = kPlain; // elsewhere the plain loops stand in for them
+constexpr StepSet kAvx2 = kPlain;
 #endif
 
 StepSet Steps(Kernels k) {
-#ifdef OFR_X86_KERNELS
     return ChooseKernels(k, kPlain, kSse2, kAvx2);
-#else
-    (void)k;
-    return kPlain;
-#endif
 }
 
 StepSet gSteps = Steps(Kernels::Best);

@@ -77,15 +77,13 @@ constexpr SquaresKernels kPlain = {plain::Learn, plain::Factor};
 #ifdef OFR_X86_KERNELS
 constexpr SquaresKernels kSse2 = {sse2::Learn, sse2::Factor};
 constexpr SquaresKernels kAvx2 = {avx2::Learn, avx2::Factor};
+#else
+constexpr SquaresKernels kSse2 = kPlain; // elsewhere the plain loops stand in for them
+constexpr SquaresKernels kAvx2 = kPlain;
 #endif
 
 SquaresKernels Choose(Kernels k) {
-#ifdef OFR_X86_KERNELS
     return ChooseKernels(k, kPlain, kSse2, kAvx2);
-#else
-    (void)k;
-    return kPlain;
-#endif
 }
 
 SquaresKernels gSquares = Choose(Kernels::Best);
