@@ -153,9 +153,21 @@ struct Filter {
     uint32_t Prediction() const { return Scale(Pending, Shape.Shift, Shape.InputShift); }
 };
 
-// The residual coder's models for one channel.
-struct ResidualModel {
-    uint32_t Mean16 = 0;
+// The recent residuals' mean size, which chooses the residual coders'
+// models: the context is its bit length and the bit below the leading one.
+struct RecentMean {
+    uint32_t Mean16 = 0; // 16 times the running mean
+
+    int Context() const {
+        const int b = BitLength(Mean16);
+        const int next = b >= 2 ? int(Mean16 >> (b - 2)) & 1 : 0;
+        return std::min(kLengthContexts - 1, 2 * b + next);
+    }
+    void Update(uint32_t size) { Mean16 += std::min(size, kMeanCap) - (Mean16 >> 4); }
+};
+
+// The residual coder's models for one channel, in methods 1 and 2.
+struct ResidualModel : RecentMean {
     Probability Length[kLengthContexts][kLengthSymbols];
     Probability Top[33][3];
 
@@ -165,12 +177,6 @@ struct ResidualModel {
                   kProbabilityHalf);
         std::fill(&Top[0][0], &Top[0][0] + 33 * 3, kProbabilityHalf);
     }
-    int Context() const {
-        const int b = BitLength(Mean16);
-        const int next = b >= 2 ? int(Mean16 >> (b - 2)) & 1 : 0;
-        return std::min(kLengthContexts - 1, 2 * b + next);
-    }
-    void Update(uint32_t size) { Mean16 += std::min(size, kMeanCap) - (Mean16 >> 4); }
 
     void Encode(RangeEncoder& rc, uint32_t r) {
         const uint32_t size = int32_t(r) < 0 ? 0u - r : r;
@@ -230,8 +236,7 @@ struct ResidualModel {
 // the bits below the top two and the sign go to the raw stream.
 constexpr int kSplitSteps = 12; // steps with models of their own; further share the last
 
-struct SplitResidualModel {
-    uint32_t Mean16 = 0;
+struct SplitResidualModel : RecentMean {
     Probability Above[kLengthContexts];
     Probability Up[kLengthContexts][kSplitSteps];
     Probability Down[kLengthContexts][kSplitSteps];
@@ -244,14 +249,8 @@ struct SplitResidualModel {
         std::fill(&Down[0][0], &Down[0][0] + kLengthContexts * kSplitSteps, kProbabilityHalf);
         std::fill(&Top[0][0], &Top[0][0] + 33 * 3, kProbabilityHalf);
     }
-    // The context, and the length it expects: that of the mean.
-    int Context() const {
-        const int b = BitLength(Mean16);
-        const int next = b >= 2 ? int(Mean16 >> (b - 2)) & 1 : 0;
-        return std::min(kLengthContexts - 1, 2 * b + next);
-    }
+    // The length a context expects: that of the mean.
     static int Expected(int context) { return std::max(0, (context >> 1) - 4); }
-    void Update(uint32_t size) { Mean16 += std::min(size, kMeanCap) - (Mean16 >> 4); }
 
     void Encode(RangeEncoder& rc, RawWriter& raw, uint32_t r) {
         const uint32_t size = int32_t(r) < 0 ? 0u - r : r;
@@ -596,8 +595,10 @@ bool SegmentCoder::Prepare(const CascadeShape& shape, int squaresShift) {
         }
         for (int j = 0; j < shape.Count; ++j)
             ch.Cascade[j].Reset(shape.Cascade[j]);
-        ch.Model.Reset();
-        ch.SplitModel.Reset();
+        if (shape.Split)
+            ch.SplitModel.Reset();
+        else
+            ch.Model.Reset();
     }
     return true;
 }
@@ -739,6 +740,7 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
     const bool coupled = payload[2] == 1;
     CascadeShape shape;
     shape.Count = payload[3];
+    shape.Split = split;
     if (wasted >= bits_ || payload[2] > 1 || (coupled && channels_ < 2) ||
         shape.Count > kMaxCascade || size < header + kFilterHeader * shape.Count)
         return false;
