@@ -13,7 +13,7 @@ namespace ofr_cli {
 
 namespace {
 
-constexpr const char* kVersion = "1.2.0";
+constexpr const char* kVersion = OFR_VERSION;
 
 constexpr const char* kHelp =
     "ofr %s - lossless compression of WAV audio files\n"
@@ -21,10 +21,8 @@ constexpr const char* kHelp =
     "  A WAV file is compressed to .ofr, an .ofr file restored to the original\n"
     "  WAV file, identical to the byte: beside the source, or to --output.\n"
     "\n"
-    "  --preset N     0 to 5 (2 default); size of music, encoding speed, 1 core:\n"
-    "                 0 52.5%% of WAV 134x real time  1 46.2%% 68x  2 45.1%% 53x\n"
-    "                 3 45.0%% 43x  4 44.7%% 28x  5 43.8%% 12x, decoding at 16x;\n"
-    "                 the others decode a little slower, 0 nearly twice as fast\n"
+    "  --preset N     0 to 5, 2 by default: each step up is smaller and slower to\n"
+    "                 encode and decode; 0 is by far the fastest, 5 the smallest\n"
     "  --threads N    cores to use, all by default; the result is the same\n"
     "  --output FILE  write the result to FILE (one source only)\n"
     "  --overwrite    replace an existing output file\n"
@@ -37,7 +35,7 @@ constexpr const char* kHelp =
     "                 replacing what cannot be read with silence\n"
     "  --speed        measure the speed in times real time; writes nothing\n"
     "  --version      show the version (--help: this page)\n"
-    "Exit status: 0 done, 1 error, 2 repaired with parts silenced.\n"
+    "%s"
     "An existing file is never replaced without --overwrite, and results are\n"
     "written to a temporary file that takes its place only when complete.\n";
 
@@ -548,10 +546,10 @@ class Job {
 int RunCommandLine(const std::vector<std::string>& args) {
     const std::optional<Options> o = Parse(args);
     if (!o)
-        return kExitError;
+        return kExitUsage;
     if (o->Help) {
         char text[2048];
-        std::snprintf(text, sizeof text, kHelp, kVersion);
+        std::snprintf(text, sizeof text, kHelp, kVersion, tool::kExitStatusHelp);
         Print(Stream::Out, text);
         return kExitOk;
     }

@@ -2,10 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "exit_status.h"
+
 namespace ofr_cli {
 
-// Exit statuses. The job scripts stop on any status of 1 or more.
-enum ExitCode { kExitOk = 0, kExitError = 1, kExitRepairedWithLoss = 2 };
+using enum tool::ExitStatus;
 
 // Runs the command line (the arguments after the program name, UTF-8) and
 // returns the exit status.

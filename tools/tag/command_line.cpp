@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "apev2.h"
+#include "exit_status.h"
 #include "utf.h"
 
 namespace {
@@ -56,6 +57,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             optionsEnded = true;
         } else if (arg == "--help" || arg == "-h" || arg == "-?") {
             r.Help = true;
+        } else if (arg == "--version") {
+            r.Version = true;
         } else if (arg == "--nocheck") {
             r.NoCheck = true;
         } else if (arg == "--auto") {
@@ -98,7 +101,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             r.Values.emplace_back(field->Key, v);
         }
     }
-    if (r.Help)
+    if (r.Help || r.Version)
         return out;
     if (r.Targets.empty())
         return fail("no file given (see --help)");
@@ -109,51 +112,29 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return out;
 }
 
-const char* HelpText() {
-    return R"(Tag - writes APEv2 tags into audio files
-
-Usage: Tag [options] file...
-
-Values:
-  --artist "text"     Artist
-  --album "text"      Album
-  --title "text"      Title
-  --track "text"      Track number
-  --year "text"       Year
-  --genre "text"      Genre
-  --comment "text"    Comment
-  -t "Key=Value"      any item; Key is 2 to 255 printable ASCII characters
-                      (not ID3, TAG, OggS or MP+)
-  An empty value, as in --comment "" or -t "Key=", removes that item.
-
-From the file name:
-  --auto              fill fields from the file name (without its folder and
-                      extension); values given above win over these. Without
-                      --scheme the common schemes are tried in this order and
-                      the one used is reported:
-                        Artist - Album - NN - Title   "A - L - N - T"
-                        Artist - NN - Title           "A - N - T"
-                        NN - Title                    "N - T"
-                        NN. Title                     "N. T"
-                        Artist - Title                "A - T"
-  --scheme "..."      the scheme of the file names (implies --auto):
-                        A = artist, L = album, N = track number, T = title,
-                        Y = year, C = comment, G = genre, X = disregard;
-                      any other text must stand in the name as written and
-                      separates the fields. N and Y match digits only.
-
-Other:
+std::string HelpText() {
+    return std::string("Tag " TAG_VERSION " - writes APEv2 tags into audio files\n"
+R"(Usage: Tag [options] FILE...
+  --artist, --album, --title, --track, --year, --genre or --comment "text"
+                      sets that field; "" removes it
+  -t "Key=Value"      any item; Key is 2 to 255 printable ASCII characters,
+                      not ID3, TAG, OggS or MP+; "Key=" removes it
+  --auto              fields from the file name, by the first scheme that fits:
+                      "A - L - N - T", "A - N - T", "N - T", "N. T", "A - T"
+  --scheme "..."      the names' scheme (implies --auto): A artist, L album,
+                      N track, T title, Y year, C comment, G genre, X skip;
+                      other text stands in the name as written
   --list              show the file's APE tag (after any change)
-  --remove            take the APE tag off the file (an ID3v1 tag stays)
-  --nocheck           tag any file, not only known audio files (.ofr, .ofs,
-                      .wav, .ape, .mpc, .wv, .tta, .mp3, .mp2, .aac, .m4a)
-  --force ape2        write an APEv2 tag whatever tag the file had (an APEv1
-                      tag is always replaced by an APEv2 tag)
-  --help              this text
+  --remove            take the APE tag off (an ID3v1 tag stays)
+  --nocheck           tag any file, not only audio files known by extension
+  --force ape2        write an APEv2 tag whatever tag the file had
+  --version           show the version (--help: this page)
+Values given win over those from the name. The tag goes at the end of the
+file, before an ID3v1 tag; an old APE tag is replaced, keeping the items not
+given anew. A write that fails leaves the file as it was.
+)") + tool::kExitStatusHelp;
+}
 
-The tag goes at the end of the file, before an ID3v1 tag if there is one; an
-old APE tag is replaced, and its items are kept unless given anew. Nothing
-before the tag is changed: a write that fails leaves the file as it was.
-Exit status: 0 on success, 1 when any file failed, 2 for a wrong command line.
-)";
+std::string VersionText() {
+    return "Tag " TAG_VERSION "\n";
 }

@@ -6,6 +6,7 @@
 // What one run of the tagger is asked to do, read from its arguments.
 struct TagRequest {
     bool Help = false;
+    bool Version = false;
     bool NoCheck = false;   // --nocheck: any file, not only known audio files
     bool Auto = false;      // --auto: fields from the file name
     bool HasScheme = false; // --scheme given: that scheme instead of detection
@@ -26,5 +27,6 @@ struct ParsedCommandLine {
 // Reads the arguments (without the program name), UTF-8.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-// The text of --help.
-const char* HelpText();
+// The text of --help, and of --version.
+std::string HelpText();
+std::string VersionText();

@@ -4,6 +4,7 @@
 
 #include "apev2.h"
 #include "command_line.h"
+#include "exit_status.h"
 #include "file_io.h"
 #include "file_name_scheme.h"
 
@@ -178,14 +179,18 @@ int RunTagger(const std::vector<std::string>& args) {
     const ParsedCommandLine parsed = ParseCommandLine(args);
     if (!parsed.Error.empty()) {
         WriteErr("Tag: " + parsed.Error + "\n");
-        return kTagUsage;
+        return tool::kExitUsage;
     }
     if (parsed.Request.Help) {
         WriteOut(HelpText());
-        return kTagOk;
+        return tool::kExitOk;
+    }
+    if (parsed.Request.Version) {
+        WriteOut(VersionText());
+        return tool::kExitOk;
     }
     bool ok = true;
     for (const std::string& target : parsed.Request.Targets)
         ok = TagOne(parsed.Request, target) && ok;
-    return ok ? kTagOk : kTagFileFailed;
+    return ok ? tool::kExitOk : tool::kExitError;
 }

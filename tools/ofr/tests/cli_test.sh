@@ -134,17 +134,17 @@ expect_status 1 "--check of a damaged file"
 run --verify damaged.ofr
 expect_status 1 "--verify of a damaged file"
 run --repair damaged.ofr
-expect_status 2 "--repair of a damaged file"
+expect_status 3 "--repair of a damaged file"
 case "$out" in *"not exact"*"samples "*" to "*) ;; *) fail "repair report: $out" ;; esac
 [ "$(stat -c %s damaged.repaired.wav)" -eq "$(stat -c %s original.wav)" ] ||
     fail "the repaired file has another length"
 
-# Bad command lines and bad files: one line naming the file, status 1.
+# Bad command lines: one line, status 2; bad files: one line naming the file, status 1.
 run --preset 9 song.wav
-expect_status 1 "--preset 9"
+expect_status 2 "--preset 9"
 for n in 0 65 x ""; do
     run --threads "$n" song.wav
-    expect_status 1 "--threads \"$n\""
+    expect_status 2 "--threads \"$n\""
 done
 
 # Any number of threads writes the same file and decodes it.
@@ -158,7 +158,7 @@ for n in 1 3; do
 done
 cmp -s long1.ofr long3.ofr || fail "1 and 3 threads write different files"
 run --frobnicate song.wav
-expect_status 1 "unknown option"
+expect_status 2 "unknown option"
 case "$out" in *"unknown option --frobnicate"*) ;; *) fail "unknown option message: $out" ;; esac
 run missing.wav
 expect_status 1 "missing file"
@@ -228,6 +228,11 @@ run --help
 expect_status 0 "--help"
 [ "$(echo "$out" | wc -l)" -le 24 ] || fail "--help has more than 24 lines"
 [ "$(echo "$out" | wc -L)" -le 79 ] || fail "--help has lines over 79 columns"
+case "$out" in *"Exit status: 0 done, 1 an error with a file, 2 a bad command line,"*) ;;
+    *) fail "--help does not state the exit-status rule" ;; esac
+run --version
+expect_status 0 "--version"
+case "$out" in "ofr "[0-9]*.[0-9]*.[0-9]*) ;; *) fail "--version: $out" ;; esac
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failures"

@@ -134,9 +134,11 @@ TEST_F(WineJob, InPlaceOptionsRunOnEachFileAndTheJobStopsAtDamage) {
     EXPECT_FALSE(Exists(Music("later.ofr"))) << "the job went on after the damaged file";
     EXPECT_EQ(ReadFileBytes(Music("bad.wav")), original) << "the original WAV was touched";
 
+    // Repaired with parts silenced has a status of its own, which the
+    // script's "if errorlevel 1" still meets.
     run = RunJob({"bad.ofr"}, "--repair");
     ASSERT_TRUE(run.Finished);
-    EXPECT_GE(run.ExitCode, 1u);
+    EXPECT_EQ(run.ExitCode, 3u);
     EXPECT_EQ(ReadFileBytes(Music("bad.repaired.wav")).size(),
               ReadFileBytes(Music("bad.wav")).size());
 }

@@ -215,7 +215,19 @@ class TagReadBack(unittest.TestCase):
                 self.assertEqual(len(result.stderr.splitlines()), 1)
         self.assertEqual(self.bytes_of(text), AUDIO)
         self.assertEqual(self.bytes_of(read_only), AUDIO)
-        self.assertIn("--scheme", run("--help").stdout)
+
+    def test_help_fits_a_console_and_both_flags_answer_at_once(self):
+        result = run("--help")
+        self.assertEqual(result.returncode, 0)
+        lines = result.stdout.splitlines()
+        self.assertLessEqual(len(lines), 24)
+        self.assertLessEqual(max(len(line) for line in lines), 79)
+        self.assertIn("--scheme", result.stdout)
+        self.assertIn("Exit status: 0 done, 1 an error with a file, 2 a bad command line,",
+                      result.stdout)
+        result = run("--version")
+        self.assertEqual(result.returncode, 0)
+        self.assertRegex(result.stdout, r"^Tag \d+\.\d+\.\d+\n$")
 
 
 if __name__ == "__main__":

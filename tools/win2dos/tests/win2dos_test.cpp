@@ -73,9 +73,10 @@ TEST(Win2dos, ConvertsToTheOemCodePageKeepingLengthAndLineEnds) {
     DeleteFileA(path.c_str());
 }
 
-TEST(Win2dos, MissingFileIsAnError) {
+TEST(Win2dos, AMissingFileAndABadCommandLineAreErrors) {
     EXPECT_EQ(RunWin2dos("\"" + TempFile("no such file.bat") + "\""), 1u);
-    EXPECT_EQ(RunWin2dos(""), 1u);
+    EXPECT_EQ(RunWin2dos(""), 2u) << "a bad command line";
+    EXPECT_EQ(RunWin2dos("--version"), 0u);
 }
 
 // Files that are no scripts, or may not be written, are refused with a
