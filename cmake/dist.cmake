@@ -1,9 +1,10 @@
 # Builds the release zip: the program folder as a user unpacks it, with the
-# README and the licence as text files with CR LF line ends. The programs are
+# users' README (not the developers') and the licence as text files with CR LF
+# line ends. The programs are
 # stripped of their symbols, which halves the download.
-#   cmake -DPROGRAMS=<dir> -DSOURCE=<dir> -DSTAGE=<dir> -DNAME=<folder> -DZIP=<file>
-#         -DSTRIP=<strip program> -P dist.cmake
-foreach(var PROGRAMS SOURCE STAGE NAME ZIP STRIP)
+#   cmake -DPROGRAMS=<dir> -DSOURCE=<dir> -DREADME=<file> -DSTAGE=<dir> -DNAME=<folder>
+#         -DZIP=<file> -DSTRIP=<strip program> -P dist.cmake
+foreach(var PROGRAMS SOURCE README STAGE NAME ZIP STRIP)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "dist.cmake: ${var} is not set")
     endif()
@@ -26,7 +27,7 @@ function(text_file from to)
     string(REPLACE "\n" "\r\n" text "${text}")
     file(WRITE "${to}" "${text}")
 endfunction()
-text_file("${SOURCE}/README.md" "${folder}/README.txt")
+text_file("${README}" "${folder}/README.txt")
 text_file("${SOURCE}/LICENSE" "${folder}/LICENSE.txt")
 
 # Written beside the target and renamed, so that a failed run leaves no zip

@@ -2,6 +2,7 @@
 to, under Wine, with the programs it carries."""
 import argparse
 import os
+import re
 import shutil
 import sys
 import unittest
@@ -36,6 +37,29 @@ class ReleaseZip(unittest.TestCase):
             self.assertIn("Ombrel", licence)
             for program in ("ombrel.exe", "ofr.exe", "Tag.exe", "win2dos.exe"):
                 self.assertEqual(z.read(f"{FOLDER}/{program}")[:2], b"MZ", program)
+
+    def test_the_readme_speaks_to_users_and_names_each_programs_version(self):
+        work = os.path.join(OPTS.work, "versions")
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        try:
+            with zipfile.ZipFile(OPTS.zip) as z:
+                z.extractall(work)
+                readme = z.read(f"{FOLDER}/README.txt").decode("ascii")
+            for word in ("Debian", "make test", "CMake"):
+                self.assertNotIn(word, readme)
+            self.assertIn("ombrel.exe", readme)
+            self.assertRegex(readme, r"ombrel\.exe .* version 1\.8\.4\r\n")
+            program = os.path.join(work, FOLDER)
+            for tool in ("ofr", "Tag", "win2dos"):
+                with self.subTest(tool):
+                    run = wine(os.path.join(program, tool + ".exe"), "--version")
+                    self.assertEqual(run.returncode, 0, run.stderr)
+                    name, version = run.stdout.decode().split()
+                    self.assertEqual(name, tool)
+                    self.assertRegex(readme, rf"{tool}\.exe .* version {re.escape(version)}\r\n")
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
 
     def test_a_job_runs_from_the_unpacked_folder(self):
         work = os.path.join(OPTS.work, "unpacked here")

@@ -92,8 +92,8 @@ TEST(HelpRun, TheToolsHelpAppearsAndTheConsoleWaitsForAKey) {
         void (*Run)(const std::string&, const GoServices&);
         const char* Shown; // a line near the end of the help: Wine keeps one screen, no scrollback
     } cases[] = {
-        {"Help", RunCodecHelp, "Exit status: 0 done, 1 error"},
-        {"Tag.exe help", RunTagHelp, "Exit status: 0 on success, 1 when any file failed"},
+        {"Help", RunCodecHelp, "Exit status: 0 done, 1 an error with a file"},
+        {"Tag.exe help", RunTagHelp, "Exit status: 0 done, 1 an error with a file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
