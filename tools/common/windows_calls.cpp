@@ -93,6 +93,46 @@ bool SameFileNameUtf8(const std::string& a, const std::string& b) {
                           Utf8ToAnsi(b).c_str(), -1) == CSTR_EQUAL;
 }
 
+bool CreateDirectoryUtf8(const std::string& name) {
+    using Fn = BOOL(WINAPI*)(LPCWSTR, LPSECURITY_ATTRIBUTES);
+    if (!IsWindows95Family())
+        if (const auto real = FromKernel32<Fn>("CreateDirectoryW"))
+            return real(Wide(name).c_str(), nullptr) != 0;
+    return CreateDirectoryA(Utf8ToAnsi(name).c_str(), nullptr) != 0;
+}
+
+// The title calls are looked up too, the ANSI ones as well: a title is a
+// nicety that no program should fail to start for.
+bool ConsoleTitleUtf8(std::string* title) {
+    using WideFn = DWORD(WINAPI*)(LPWSTR, DWORD);
+    using AnsiFn = DWORD(WINAPI*)(LPSTR, DWORD);
+    if (!IsWindows95Family())
+        if (const auto real = FromKernel32<WideFn>("GetConsoleTitleW")) {
+            wchar_t buffer[1024] = {};
+            if (!real(buffer, 1024))
+                return false;
+            const std::wstring w(buffer);
+            *title = Utf16ToUtf8(std::u16string(w.begin(), w.end()));
+            return true;
+        }
+    const auto ansi = FromKernel32<AnsiFn>("GetConsoleTitleA");
+    char buffer[1024] = {};
+    if (!ansi || !ansi(buffer, sizeof buffer))
+        return false;
+    *title = AnsiToUtf8(buffer);
+    return true;
+}
+
+bool SetConsoleTitleUtf8(const std::string& title) {
+    using WideFn = BOOL(WINAPI*)(LPCWSTR);
+    using AnsiFn = BOOL(WINAPI*)(LPCSTR);
+    if (!IsWindows95Family())
+        if (const auto real = FromKernel32<WideFn>("SetConsoleTitleW"))
+            return real(Wide(title).c_str()) != 0;
+    const auto ansi = FromKernel32<AnsiFn>("SetConsoleTitleA");
+    return ansi && ansi(Utf8ToAnsi(title).c_str()) != 0;
+}
+
 // The 95 family's console takes text in its own code page only.
 bool WriteConsoleUtf8(HANDLE console, const std::string& text) {
     DWORD mode = 0;

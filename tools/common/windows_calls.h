@@ -24,6 +24,10 @@ bool MoveFileUtf8(const std::string& from, const std::string& to, bool replace);
 // True when both are the same file name, compared as the file system does,
 // without regard to case.
 bool SameFileNameUtf8(const std::string& a, const std::string& b);
+bool CreateDirectoryUtf8(const std::string& name);
+// The console window's title; false without a console.
+bool ConsoleTitleUtf8(std::string* title);
+bool SetConsoleTitleUtf8(const std::string& title);
 // Writes the text to a console; false when the handle is not a console.
 bool WriteConsoleUtf8(HANDLE console, const std::string& text);
 

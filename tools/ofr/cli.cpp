@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
 
 #include "ofr.h"
 #include "platform.h"
+#include "progress_text.h"
 
 namespace ofr_cli {
 
@@ -24,9 +26,10 @@ constexpr const char* kHelp =
     "  --preset N     0 to 5, 2 by default: each step up is smaller and slower to\n"
     "                 encode and decode; 0 is by far the fastest, 5 the smallest\n"
     "  --threads N    cores to use, all by default; the result is the same\n"
-    "  --output FILE  write the result to FILE (one source only)\n"
-    "  --overwrite    replace an existing output file\n"
-    "  --silent       print errors only\n"
+    "  --output FILE  write the result to FILE (one source only); - is standard\n"
+    "                 output, where the result of - (standard input) goes anyway\n"
+    "  --output-dir D put every result into the folder D (made when missing)\n"
+    "  --overwrite    replace an existing output file;  --silent  errors only\n"
     "  --info         show format, duration, sizes, ratio, preset and tag\n"
     "  --check        check every frame of an .ofr file, without decoding\n"
     "  --verify       decode an .ofr file and compare it with its checksum;\n"
@@ -46,10 +49,14 @@ struct Options {
     int Preset = ofr::kDefaultPreset;
     int Threads = 0;
     std::optional<std::string> Output;
+    std::optional<std::string> OutputDir;
     bool Overwrite = false;
     bool Silent = false;
     bool Help = false;
     bool Version = false;
+    // The result goes to standard output, so every message goes to standard
+    // error.
+    bool ResultsToOutput = false;
     std::vector<std::string> Sources;
 };
 
@@ -92,6 +99,23 @@ std::string FormatText(const ofr::AudioFormat& f) {
                               : " " + std::to_string(f.Channels) + " channels";
     return text + ", " + std::to_string(f.SampleRate) + " Hz" +
            (f.FormatTag == 0xFFFE ? ", extensible" : "");
+}
+
+// "-" names standard input as a source and standard output as a target.
+constexpr const char* kStandardStream = "-";
+
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
+// The file name of path (without its folder) in the folder.
+std::string InFolder(const std::string& folder, const std::string& path) {
+    const size_t slash = path.find_last_of("\\/:");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const char last = folder.back();
+    return last == '\\' || last == '/' || last == ':' ? folder + name : folder + kSeparator + name;
 }
 
 // Replaces the extension of the file name (not of a folder) or appends one.
@@ -142,6 +166,15 @@ std::optional<Options> Parse(const std::vector<std::string>& args) {
             if (!v)
                 return std::nullopt;
             o.Output = *v;
+        } else if (a == "--output-dir") {
+            const std::string* v = value();
+            if (!v)
+                return std::nullopt;
+            if (v->empty()) {
+                Error("--output-dir needs a folder");
+                return std::nullopt;
+            }
+            o.OutputDir = *v;
         } else if (a == "--preset") {
             const std::string* v = value();
             if (!v)
@@ -186,6 +219,22 @@ std::optional<Options> Parse(const std::vector<std::string>& args) {
         Error("--output needs exactly one input file");
         return std::nullopt;
     }
+    if (o.Output && o.OutputDir) {
+        Error("give --output or --output-dir, not both");
+        return std::nullopt;
+    }
+    const bool fromInput =
+        std::find(o.Sources.begin(), o.Sources.end(), kStandardStream) != o.Sources.end();
+    if (fromInput && o.Sources.size() > 1) {
+        Error("standard input (-) can only be the one input file");
+        return std::nullopt;
+    }
+    if (fromInput && o.OutputDir) {
+        Error("standard input has no file name to give its result in --output-dir; "
+              "use --output");
+        return std::nullopt;
+    }
+    o.ResultsToOutput = o.Output ? *o.Output == kStandardStream : fromInput;
     return o;
 }
 
@@ -195,11 +244,13 @@ double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-// Shows per cent and speed on one console line, redrawn in place.
+// Shows the progress of one file on one console line, redrawn in place, and
+// in the console's title; nothing when standard error is not a console.
 class ProgressLine {
   public:
-    ProgressLine(bool enabled, double audioSeconds)
-        : enabled_(enabled && IsConsole(Stream::Err)), audio_(audioSeconds) {}
+    ProgressLine(bool enabled, double audioSeconds, std::string name)
+        : enabled_(enabled && IsConsole(Stream::Err)), audio_(audioSeconds),
+          name_(std::move(name)) {}
     ~ProgressLine() { Clear(); }
 
     ofr::ProgressFn Fn() {
@@ -209,8 +260,9 @@ class ProgressLine {
     }
     void Clear() {
         if (shown_)
-            Print(Stream::Err, "\r" + std::string(40, ' ') + "\r");
-        shown_ = false;
+            Print(Stream::Err, "\r" + std::string(shown_, ' ') + "\r");
+        shown_ = 0;
+        title_.reset();
     }
 
   private:
@@ -220,17 +272,20 @@ class ProgressLine {
             return;
         last_ = now;
         const double part = total ? double(done) / total : 1.0;
-        const double elapsed = Seconds(start_);
-        std::string text = "\r  " + Format("%3.0f%%", 100 * part);
-        if (elapsed > 0)
-            text += Format("  %.1fx real time", audio_ * part / elapsed);
-        Print(Stream::Err, text + "   ");
-        shown_ = true;
+        const std::string text = ProgressText(name_, part, Seconds(start_), audio_);
+        const size_t width = Characters(text);
+        Print(Stream::Err, "\r" + text + std::string(shown_ > width ? shown_ - width : 0, ' '));
+        shown_ = std::max(shown_, width);
+        if (!title_)
+            title_.emplace();
+        title_->Show(Format("%.0f%%", 100 * part) + " " + LastCharacters(name_, 60) + " - ofr");
     }
 
     bool enabled_;
     double audio_;
-    bool shown_ = false;
+    std::string name_;
+    size_t shown_ = 0; // the widest line shown, in characters
+    std::optional<ConsoleTitle> title_;
     Clock::time_point start_ = Clock::now();
     Clock::time_point last_ = Clock::now();
 };
@@ -255,7 +310,8 @@ class Job {
 
     int Run() {
         std::string reason;
-        in_ = FileReader::Open(source_, &reason);
+        in_ = source_ == kStandardStream ? FileReader::OpenStandardInput(&reason)
+                                         : FileReader::Open(source_, &reason);
         if (!in_)
             return Fail("cannot open " + Quoted(source_) + ": " + reason);
         kind_ = Sniff(*in_);
@@ -301,7 +357,7 @@ class Job {
 
     void Say(const std::string& text) {
         if (!o_.Silent)
-            Print(Stream::Out, text + "\n");
+            Print(o_.ResultsToOutput ? Stream::Err : Stream::Out, text + "\n");
     }
 
     ofr::EncodeOptions Encoding() const { return {o_.Preset, o_.Threads}; }
@@ -342,7 +398,7 @@ class Job {
             Say(source_ + ": a readable WAV file");
             return kExitOk;
         }
-        ProgressLine progress(!o_.Silent, audioSeconds_);
+        ProgressLine progress(!o_.Silent, audioSeconds_, source_);
         const ofr::Result r = ofr::Check(*in_, progress.Fn());
         progress.Clear();
         if (!r.Ok())
@@ -353,7 +409,7 @@ class Job {
 
     int Speed() {
         ofr::NullWriter sink;
-        ProgressLine progress(!o_.Silent, audioSeconds_);
+        ProgressLine progress(!o_.Silent, audioSeconds_, source_);
         const auto start = Clock::now();
         const ofr::Result r = kind_ == Kind::Wav
                                   ? ofr::Encode(*in_, sink, Encoding(), progress.Fn())
@@ -369,7 +425,7 @@ class Job {
 
     int VerifyStream() {
         ofr::NullWriter sink;
-        ProgressLine progress(!o_.Silent, audioSeconds_);
+        ProgressLine progress(!o_.Silent, audioSeconds_, source_);
         const auto start = Clock::now();
         const ofr::Result r = ofr::Decode(*in_, sink, progress.Fn(), nullptr, o_.Threads);
         progress.Clear();
@@ -379,12 +435,40 @@ class Job {
         return kExitOk;
     }
 
+    // What produce() writes into the temporary file, and the summary to show
+    // once the target is in place: on standard output after success, on
+    // standard error after a repair with losses.
+    using Producer = std::function<int(FileWriter&, const std::string& temp, std::string* summary)>;
+
     std::string Target() const {
         if (o_.Output)
             return *o_.Output;
-        if (o_.Op == Operation::Repair)
-            return WithExtension(source_, ".repaired.wav");
-        return WithExtension(source_, kind_ == Kind::Wav ? ".ofr" : ".wav");
+        if (source_ == kStandardStream)
+            return kStandardStream;
+        const std::string beside = WithExtension(
+            source_, o_.Op == Operation::Repair ? ".repaired.wav"
+                     : kind_ == Kind::Wav       ? ".ofr"
+                                                : ".wav");
+        return o_.OutputDir ? InFolder(*o_.OutputDir, beside) : beside;
+    }
+
+    // Writes straight into standard output: what was sent before a failure
+    // cannot be taken back, but it fails its checks, and the status says so.
+    int WriteToOutput(const Producer& produce) {
+        if (IsConsole(Stream::Out))
+            return Fail("will not write audio to the console; redirect standard output or "
+                        "name a file with --output");
+        if (o_.Op == Operation::Verify && kind_ == Kind::Wav)
+            return Fail("--verify reads the compressed file back, which standard output "
+                        "cannot do; name a file with --output");
+        auto out = FileWriter::StandardOutput();
+        std::string summary;
+        int status = produce(*out, "", &summary);
+        if (!out->Close() && status != kExitError)
+            status = Fail("standard output cannot be written: " + LastErrorText());
+        if (status == kExitRepairedWithLoss || (status == kExitOk && !o_.Silent))
+            Print(Stream::Err, summary + "\n");
+        return status;
     }
 
     // Creates a temporary file beside the target that no one else uses.
@@ -407,16 +491,17 @@ class Job {
         return nullptr;
     }
 
-    // What produce() writes into the temporary file, and the summary to show
-    // once the target is in place: on standard output after success, on
-    // standard error after a repair with losses.
-    using Producer = std::function<int(FileWriter&, const std::string& temp, std::string* summary)>;
 
     // Writes the target through a temporary file. produce() writes into it;
     // a failure removes it and leaves the target as it was. The summary is
     // shown only once the target is complete, closed and in its place.
     int WriteTarget(const Producer& produce) {
         const std::string target = Target();
+        if (target == kStandardStream)
+            return WriteToOutput(produce);
+        std::string reason;
+        if (o_.OutputDir && !CreateFolders(*o_.OutputDir, &reason))
+            return Fail("cannot create the folder " + Quoted(*o_.OutputDir) + ": " + reason);
         // However the two names are spelt, the source must not be replaced.
         if (SameFileName(target, source_) || SameFile(target, source_))
             return Fail(Quoted(target) + " is the source itself; name another output");
@@ -436,7 +521,6 @@ class Job {
             status = kExitError;
         }
         out.reset();
-        std::string reason;
         if (status != kExitError && !MoveIntoPlace(temp, target, o_.Overwrite, &reason)) {
             Error("cannot create " + Quoted(target) + ": " + reason);
             status = kExitError;
@@ -454,7 +538,7 @@ class Job {
     int Convert() {
         const std::string target = Target();
         return WriteTarget([&](FileWriter& out, const std::string& temp, std::string* summary) {
-            ProgressLine progress(!o_.Silent, audioSeconds_);
+            ProgressLine progress(!o_.Silent, audioSeconds_, source_);
             const auto start = Clock::now();
             if (kind_ == Kind::Wav) {
                 ofr::EncodeStats stats;
@@ -512,7 +596,7 @@ class Job {
             return Fail(Quoted(source_) + " is a WAV file; only .ofr files can be repaired");
         const std::string target = Target();
         return WriteTarget([&](FileWriter& out, const std::string&, std::string* summary) {
-            ProgressLine progress(!o_.Silent, audioSeconds_);
+            ProgressLine progress(!o_.Silent, audioSeconds_, source_);
             ofr::RepairReport report;
             const ofr::Result r = ofr::Repair(*in_, out, &report, progress.Fn());
             progress.Clear();

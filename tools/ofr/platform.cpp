@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "system_error.h"
 
@@ -22,6 +23,29 @@ namespace ofr_cli {
 namespace {
 
 constexpr size_t kWriteBuffer = 1 << 20;
+constexpr size_t kCopyBuffer = 1 << 20;
+
+// The folders a path names, from its top down, without a drive ("C:"), a
+// root or a share ("\\\\server\\share"), none of which can be created.
+std::vector<std::string> FolderChain(const std::string& path) {
+    const auto separator = [](char c) { return c == '/' || c == '\\'; };
+    size_t start = 0;
+    if (path.size() >= 2 && path[1] == ':')
+        start = 2;
+    else if (path.size() >= 2 && separator(path[0]) && separator(path[1])) {
+        int parts = 0; // the server and the share
+        for (start = 2; start < path.size() && parts < 2; ++start)
+            if (separator(path[start]) || start + 1 == path.size())
+                ++parts;
+    }
+    std::vector<std::string> chain;
+    for (size_t i = start; i <= path.size(); ++i) {
+        const bool end = i == path.size() || separator(path[i]);
+        if (end && i > start && !separator(path[i - 1]))
+            chain.push_back(path.substr(0, i));
+    }
+    return chain;
+}
 
 std::string breakFile;
 
@@ -73,6 +97,54 @@ std::unique_ptr<FileReader> FileReader::Open(const std::string& path, std::strin
     return r;
 }
 
+std::unique_ptr<FileReader> FileReader::OpenStandardInput(std::string* error) {
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode;
+    if (GetConsoleMode(in, &mode)) {
+        *error = "standard input is the console; pipe or redirect a file into it";
+        return nullptr;
+    }
+    char folder[MAX_PATH + 1], name[MAX_PATH + 1];
+    const DWORD length = GetTempPathA(sizeof folder, folder);
+    if (length == 0 || length > MAX_PATH || !GetTempFileNameA(folder, "ofr", 0, name)) {
+        *error = "cannot create a temporary file: " + LastErrorText();
+        return nullptr;
+    }
+    HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        *error = "cannot create a temporary file: " + LastErrorText();
+        DeleteFileA(name);
+        return nullptr;
+    }
+    std::unique_ptr<FileReader> r(new FileReader);
+    r->handle_ = h;
+    std::vector<char> buffer(kCopyBuffer);
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(in, buffer.data(), DWORD(buffer.size()), &got, nullptr)) {
+            // The writer closing its end of a pipe is the end of the input.
+            if (GetLastError() == ERROR_BROKEN_PIPE)
+                break;
+            *error = "cannot read standard input: " + LastErrorText();
+            return nullptr;
+        }
+        if (got == 0)
+            break;
+        DWORD wrote = 0;
+        if (!WriteFile(h, buffer.data(), got, &wrote, nullptr) || wrote != got) {
+            *error = "cannot keep standard input in a temporary file: " + LastErrorText();
+            return nullptr;
+        }
+        r->size_ += got;
+    }
+    if (!r->Seek(0)) {
+        *error = LastErrorText();
+        return nullptr;
+    }
+    return r;
+}
+
 FileReader::~FileReader() {
     CloseHandle(handle_);
 }
@@ -112,6 +184,13 @@ std::unique_ptr<FileWriter> FileWriter::Create(const std::string& path, std::str
     return w;
 }
 
+std::unique_ptr<FileWriter> FileWriter::StandardOutput() {
+    std::unique_ptr<FileWriter> w(new FileWriter);
+    w->handle_ = GetStdHandle(STD_OUTPUT_HANDLE);
+    w->owned_ = false;
+    return w;
+}
+
 bool FileWriter::Flush() {
     size_t done = 0;
     while (!failed_ && done < buffer_.size()) {
@@ -130,19 +209,32 @@ bool FileWriter::Close() {
     if (!handle_)
         return !failed_;
     Flush();
-    if (!CloseHandle(handle_))
+    if (owned_ && !CloseHandle(handle_))
         failed_ = true;
     handle_ = nullptr;
     return !failed_;
 }
 
 FileWriter::~FileWriter() {
-    if (handle_)
+    if (handle_ && owned_)
         CloseHandle(handle_);
 }
 
 bool FileExists(const std::string& path) {
     return tool::GetFileAttributesUtf8(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool CreateFolders(const std::string& path, std::string* error) {
+    for (const std::string& folder : FolderChain(path)) {
+        const DWORD attributes = tool::GetFileAttributesUtf8(folder);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        if (!tool::CreateDirectoryUtf8(folder)) {
+            *error = LastErrorText();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool RemoveFile(const std::string& path) {
@@ -198,6 +290,18 @@ bool IsConsole(Stream stream) {
            0;
 }
 
+ConsoleTitle::ConsoleTitle() : saved_(tool::ConsoleTitleUtf8(&old_)) {}
+
+ConsoleTitle::~ConsoleTitle() {
+    if (saved_)
+        tool::SetConsoleTitleUtf8(old_);
+}
+
+void ConsoleTitle::Show(const std::string& utf8) {
+    if (saved_)
+        tool::SetConsoleTitleUtf8(utf8);
+}
+
 // A console gets the text as Unicode; a pipe or file (such as "more") gets it
 // in the OEM code page, which is what the console programs reading it expect.
 void Print(Stream stream, const std::string& utf8) {
@@ -240,6 +344,40 @@ std::unique_ptr<FileReader> FileReader::Open(const std::string& path, std::strin
     return r;
 }
 
+std::unique_ptr<FileReader> FileReader::OpenStandardInput(std::string* error) {
+    if (isatty(0)) {
+        *error = "standard input is a terminal; pipe or redirect a file into it";
+        return nullptr;
+    }
+    FILE* f = std::tmpfile();
+    if (!f) {
+        *error = "cannot create a temporary file: " + LastErrorText();
+        return nullptr;
+    }
+    std::unique_ptr<FileReader> r(new FileReader);
+    r->handle_ = f;
+    std::vector<char> buffer(kCopyBuffer);
+    for (;;) {
+        const size_t got = std::fread(buffer.data(), 1, buffer.size(), stdin);
+        if (got && std::fwrite(buffer.data(), 1, got, f) != got) {
+            *error = "cannot keep standard input in a temporary file: " + LastErrorText();
+            return nullptr;
+        }
+        r->size_ += got;
+        if (got < buffer.size())
+            break;
+    }
+    if (std::ferror(stdin)) {
+        *error = "cannot read standard input: " + LastErrorText();
+        return nullptr;
+    }
+    if (std::fflush(f) != 0 || !r->Seek(0)) {
+        *error = "cannot keep standard input in a temporary file: " + LastErrorText();
+        return nullptr;
+    }
+    return r;
+}
+
 FileReader::~FileReader() {
     std::fclose(static_cast<FILE*>(handle_));
 }
@@ -267,6 +405,13 @@ std::unique_ptr<FileWriter> FileWriter::Create(const std::string& path, std::str
     return w;
 }
 
+std::unique_ptr<FileWriter> FileWriter::StandardOutput() {
+    std::unique_ptr<FileWriter> w(new FileWriter);
+    w->handle_ = stdout;
+    w->owned_ = false;
+    return w;
+}
+
 bool FileWriter::Flush() {
     if (!failed_ && !buffer_.empty() &&
         std::fwrite(buffer_.data(), 1, buffer_.size(), static_cast<FILE*>(handle_)) !=
@@ -280,14 +425,15 @@ bool FileWriter::Close() {
     if (!handle_)
         return !failed_;
     Flush();
-    if (std::fclose(static_cast<FILE*>(handle_)) != 0)
+    FILE* f = static_cast<FILE*>(handle_);
+    if (owned_ ? std::fclose(f) != 0 : std::fflush(f) != 0)
         failed_ = true;
     handle_ = nullptr;
     return !failed_;
 }
 
 FileWriter::~FileWriter() {
-    if (handle_)
+    if (handle_ && owned_)
         std::fclose(static_cast<FILE*>(handle_));
 }
 
@@ -298,6 +444,19 @@ bool FileExists(const std::string& path) {
 
 bool RemoveFile(const std::string& path) {
     return unlink(path.c_str()) == 0;
+}
+
+bool CreateFolders(const std::string& path, std::string* error) {
+    for (const std::string& folder : FolderChain(path)) {
+        struct stat st;
+        if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            continue;
+        if (mkdir(folder.c_str(), 0777) != 0) {
+            *error = LastErrorText();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool MoveIntoPlace(const std::string& from, const std::string& to, bool replace,
@@ -329,8 +488,10 @@ void HandleBreaks() {
     std::signal(SIGINT, OnBreak);
     std::signal(SIGTERM, OnBreak);
     std::signal(SIGHUP, OnBreak);
-    // Over a file size limit a write then fails, and the usual clean-up runs.
+    // Over a file size limit a write then fails, and the usual clean-up runs;
+    // so does a write into a pipe whose reader has gone.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 void SetFileToRemoveOnBreak(const std::string& path) {
@@ -340,6 +501,10 @@ void SetFileToRemoveOnBreak(const std::string& path) {
 bool IsConsole(Stream stream) {
     return isatty(stream == Stream::Out ? 1 : 2) != 0;
 }
+
+ConsoleTitle::ConsoleTitle() = default;
+ConsoleTitle::~ConsoleTitle() = default;
+void ConsoleTitle::Show(const std::string&) {}
 
 void Print(Stream stream, const std::string& utf8) {
     FILE* f = stream == Stream::Out ? stdout : stderr;

@@ -13,6 +13,10 @@ namespace ofr_cli {
 class FileReader : public ofr::Reader {
   public:
     static std::unique_ptr<FileReader> Open(const std::string& path, std::string* error);
+    // Standard input, copied first into a temporary file that goes when the
+    // reader closes: the codec needs the size of what it reads and seeks in
+    // it, and a pipe has neither.
+    static std::unique_ptr<FileReader> OpenStandardInput(std::string* error);
     ~FileReader() override;
     size_t Read(void* data, size_t size) override;
     bool Seek(uint64_t offset) override;
@@ -30,6 +34,8 @@ class FileWriter : public ofr::Writer {
   public:
     // Creates a new file; fails when it exists.
     static std::unique_ptr<FileWriter> Create(const std::string& path, std::string* error);
+    // Standard output, as bytes; Close flushes it and leaves it open.
+    static std::unique_ptr<FileWriter> StandardOutput();
     ~FileWriter() override;
     bool Write(const void* data, size_t size) override;
     // Flushes and closes; false when anything could not be written.
@@ -38,12 +44,15 @@ class FileWriter : public ofr::Writer {
   private:
     FileWriter() = default;
     bool Flush();
-    void* handle_ = nullptr; // owned
+    void* handle_ = nullptr; // owned, except standard output
+    bool owned_ = true;
     std::string buffer_;
     bool failed_ = false;
 };
 
 bool FileExists(const std::string& path);
+// Creates the folder and every missing folder above it.
+bool CreateFolders(const std::string& path, std::string* error);
 bool RemoveFile(const std::string& path);
 // Moves a complete file into place; without replace an existing target is
 // kept and the move fails.
@@ -70,5 +79,19 @@ void SetFileToRemoveOnBreak(const std::string& path);
 enum class Stream { Out, Err };
 void Print(Stream stream, const std::string& utf8);
 bool IsConsole(Stream stream);
+
+// The console window's title while a file is coded, so that a minimised
+// console still tells how far the job is; the old title comes back at the
+// end. Nothing outside Windows.
+class ConsoleTitle {
+  public:
+    ConsoleTitle();
+    ~ConsoleTitle();
+    void Show(const std::string& utf8);
+
+  private:
+    std::string old_;
+    bool saved_ = false;
+};
 
 } // namespace ofr_cli

@@ -223,6 +223,59 @@ if [ "$(id -u)" -ne 0 ]; then
     expect_status 1 "read-only folder"
 fi
 
+# Pipes: - reads standard input and, with no --output, writes standard
+# output; messages go to standard error only.
+"$ofr" - <original.wav >piped.ofr 2>piped.err
+status=$?
+expect_status 0 "encode from a pipe"
+"$ofr" - <piped.ofr 2>/dev/null | cat >piped.wav
+cmp -s original.wav piped.wav || fail "a pipe round trip differs"
+grep -q -- "- -> -" piped.err || fail "no summary on standard error: $(cat piped.err)"
+! grep -q $'\r' piped.err || fail "a progress line went into a file"
+"$ofr" original.wav --output - 2>/dev/null | "$ofr" - --output piped2.wav 2>/dev/null
+cmp -s original.wav piped2.wav || fail "--output - does not round-trip"
+# A streaming writer's WAV: the sizes are not known, 0 and 0xFFFFFFFF.
+for size in '\x00\x00\x00\x00' '\xff\xff\xff\xff'; do
+    cp original.wav streamed.wav
+    printf "$size" | dd of=streamed.wav bs=1 seek=4 conv=notrunc 2>/dev/null
+    printf "$size" | dd of=streamed.wav bs=1 seek=40 conv=notrunc 2>/dev/null
+    cat streamed.wav | "$ofr" - 2>/dev/null | "$ofr" - 2>/dev/null >streamed.back.wav
+    cmp -s streamed.wav streamed.back.wav || fail "a streamed WAV ($size) does not round-trip"
+done
+# A reader that goes early, and a stream that ends early: status 1, a clear
+# line, and no file left as if complete.
+sox -n -r 44100 -c 2 -b 16 big.wav synth 30 pluck C3 2>/dev/null
+"$ofr" big.wav --output - 2>early.err | head -c 1000 >/dev/null
+status=${PIPESTATUS[0]}
+expect_status 1 "a reader that closes early"
+grep -q "standard output\|cannot be written" early.err || fail "early close: $(cat early.err)"
+head -c 5000 piped.ofr | "$ofr" - --output short.wav >/dev/null 2>short.err
+status=$?
+expect_status 1 "a stream cut short in a pipe"
+[ ! -e short.wav ] || fail "a stream cut short left short.wav"
+[ -z "$(leftovers)" ] || fail "temporary files left: $(leftovers)"
+# Audio is not written to a terminal (script gives the command one).
+out=$(script -qec "\"$ofr\" song.wav --output -" /dev/null </dev/null)
+case "$out" in *"will not write audio to the console"*) ;; *) fail "audio to a terminal" ;; esac
+run - --output-dir out
+expect_status 2 "standard input into --output-dir"
+
+# Many sources into one folder, made when missing; the names as beside them.
+cp song.wav second.wav
+run --output-dir "new dir/inner" song.wav second.wav
+expect_status 0 "--output-dir"
+[ -e "new dir/inner/song.ofr" ] && [ -e "new dir/inner/second.ofr" ] || fail "--output-dir: $(ls -R)"
+run --output-dir "back" "new dir/inner/song.ofr"
+expect_status 0 "--output-dir decode"
+cmp -s back/song.wav song.wav || fail "--output-dir decode differs"
+run --output-dir x --output y.ofr song.wav
+expect_status 2 "--output with --output-dir"
+touch afile
+run --output-dir afile song.wav
+expect_status 1 "--output-dir onto a file"
+case "$out" in *'cannot create the folder "afile"'*) ;; *) fail "--output-dir onto a file: $out" ;; esac
+rm -rf "new dir" back afile second.wav
+
 # The help page fits an 80 by 25 console when shown through more.
 run --help
 expect_status 0 "--help"
