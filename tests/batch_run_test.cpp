@@ -55,7 +55,9 @@ class BatchRun : public testing::Test {
         const JobOutcome outcome = BuildJobScript(request);
         EXPECT_EQ(outcome.Kind, JobOutcomeKind::ScriptReady);
         const std::string script = InProgramFolder(program, "go.bat");
-        EXPECT_TRUE(WriteTextFile(outcome.Script, script, false));
+        const ScriptWithVariables text = ForCommandInterpreter(outcome.Script);
+        EXPECT_TRUE(WriteTextFile(text.Text, script, false));
+        const InheritedVariables variables(text.Variables);
         StartResult started = StartBatchFile(script);
         EXPECT_TRUE(started.Process) << started.Error;
         EXPECT_TRUE(started.Process.Wait(120000));
@@ -129,6 +131,45 @@ TEST_F(BatchRun, InPlaceWithOtherOptionsAndTrailingBackslashes) {
          "<>|", "--year", "%%", "--comment", "%OS%", "--title", "T & U", R"(D:\m\a.ofr)"},
     };
     EXPECT_EQ(Run(r), expected);
+}
+
+// Under Wine, whose interpreter reads the script in the OEM code page (437
+// beside the ANSI page 1252 here), every character of the ANSI page reaches
+// the tools, also those that the OEM page lacks: in the program folder, the
+// names, the output folder and the tag values.
+TEST_F(BatchRun, EveryCharacterOfTheAnsiPageArrivesAsTypedUnderWine) {
+    ASSERT_TRUE(InterpreterReadsAnotherPage()) << "run under Wine with pages 1252 and 437";
+    std::string every;
+    for (int b = 0x80; b < 0x100; ++b)
+        every += static_cast<char>(b);
+    program = root / "prog \x96 \xE9";
+    ASSERT_TRUE(CreateDirectoryA(program.c_str(), nullptr));
+    InstallRecorders();
+    const std::string src = R"(C:\D\xE9j\xE0 vu\)";
+    const std::string out = R"(C:\Sortie \xE9\)";
+    JobRequest r;
+    r.Files = {{"Caf\xE9 cr\xE8me.wav", src},
+               {"M\xFCller \x96 Stra\xDF" "e.wav", src},
+               {"\xD1" "and\xFA \x9C \x80.wav", src},
+               {"na\xEFve fa\xE7" "ade.wav", src},
+               {"50% " + every + ".wav", src}};
+    r.Options = "--preset 2";
+    r.OutputEnabled = true;
+    r.OutputPath = out;
+    r.TagEnabled = true;
+    r.Tags = {.Album = "\xC9t\xE9 \x96 \x9C" "uvre \x80", .Comment = every};
+
+    std::vector<Record> expected;
+    for (const FileEntry& f : r.Files) {
+        const std::string base = f.Name.substr(0, f.Name.size() - 4);
+        expected.push_back({"ofr.exe", "--preset", "2", src + f.Name, "--output",
+                            out + base + ".ofr"});
+        expected.push_back({"Tag.exe", "--nocheck", "--force", "ape2", "--auto", "--album",
+                            r.Tags.Album, "--comment", every, out + base + ".ofr"});
+    }
+    EXPECT_EQ(Run(r), expected);
+    for (const char c : ReadFileBytes(InProgramFolder(program, "go.bat")))
+        ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "go.bat holds only ASCII under Wine";
 }
 
 // The program folder at the root of a drive (a drive letter the test run maps
