@@ -133,6 +133,19 @@ TEST_F(BatchRun, InPlaceWithOtherOptionsAndTrailingBackslashes) {
     EXPECT_EQ(Run(r), expected);
 }
 
+namespace {
+
+// A text written here in UTF-8, in the ANSI code page.
+std::string Ansi(const char* utf8) {
+    wchar_t wide[256];
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, 256);
+    char ansi[512];
+    const int m = WideCharToMultiByte(CP_ACP, 0, wide, n, ansi, sizeof ansi, nullptr, nullptr);
+    return std::string(ansi, m > 0 ? m - 1 : 0);
+}
+
+} // namespace
+
 // Under Wine, whose interpreter reads the script in the OEM code page (437
 // beside the ANSI page 1252 here), every character of the ANSI page reaches
 // the tools, also those that the OEM page lacks: in the program folder, the
@@ -142,28 +155,27 @@ TEST_F(BatchRun, EveryCharacterOfTheAnsiPageArrivesAsTypedUnderWine) {
     std::string every;
     for (int b = 0x80; b < 0x100; ++b)
         every += static_cast<char>(b);
-    program = root / "prog \x96 \xE9";
+    program = root / Ansi("prog – é");
     ASSERT_TRUE(CreateDirectoryA(program.c_str(), nullptr));
     InstallRecorders();
-    const std::string src = R"(C:\D\xE9j\xE0 vu\)";
-    const std::string out = R"(C:\Sortie \xE9\)";
+    const std::string src = Ansi(R"(C:\Déjà vu\)");
+    const std::string out = Ansi(R"(C:\Sortie é\)");
     JobRequest r;
-    r.Files = {{"Caf\xE9 cr\xE8me.wav", src},
-               {"M\xFCller \x96 Stra\xDF" "e.wav", src},
-               {"\xD1" "and\xFA \x9C \x80.wav", src},
-               {"na\xEFve fa\xE7" "ade.wav", src},
-               {"50% " + every + ".wav", src}};
+    for (const char* name :
+         {"Café crème.wav", "Müller – Straße.wav", "Ñandú œ €.wav", "naïve façade.wav"})
+        r.Files.push_back({Ansi(name), src});
+    r.Files.push_back({"50% " + every + ".wav", src});
     r.Options = "--preset 2";
     r.OutputEnabled = true;
     r.OutputPath = out;
     r.TagEnabled = true;
-    r.Tags = {.Album = "\xC9t\xE9 \x96 \x9C" "uvre \x80", .Comment = every};
+    r.Tags = {.Album = Ansi("Été – œuvre €"), .Comment = every};
 
     std::vector<Record> expected;
     for (const FileEntry& f : r.Files) {
         const std::string base = f.Name.substr(0, f.Name.size() - 4);
-        expected.push_back({"ofr.exe", "--preset", "2", src + f.Name, "--output",
-                            out + base + ".ofr"});
+        expected.push_back(
+            {"ofr.exe", "--preset", "2", src + f.Name, "--output", out + base + ".ofr"});
         expected.push_back({"Tag.exe", "--nocheck", "--force", "ape2", "--auto", "--album",
                             r.Tags.Album, "--comment", every, out + base + ".ofr"});
     }

@@ -38,7 +38,8 @@ TEST(ScriptVariables, NonAsciiBytesBecomeReferencesToOneVariableEach) {
     } cases[] = {
         {"ofr.exe  \"C:\\a b\\x.wav\"\r\n", "ofr.exe  \"C:\\a b\\x.wav\"\r\n", {}},
         {"", "", {}},
-        {"Caf\xE9 cr\xE8me", "Caf%OMBREL_E9% cr%OMBREL_E8%me",
+        {"Caf\xE9 cr\xE8me",
+         "Caf%OMBREL_E9% cr%OMBREL_E8%me",
          {{"OMBREL_E9", "\xE9"}, {"OMBREL_E8", "\xE8"}}},
         // A byte used again refers to the same variable.
         {"\xE9t\xE9", "%OMBREL_E9%t%OMBREL_E9%", {{"OMBREL_E9", "\xE9"}}},

@@ -77,8 +77,7 @@ StartResult StartBatchFile(const std::string& path) {
 
 bool InterpreterReadsAnotherPage() {
     CPINFO ansi{};
-    return IsWine() && GetACP() != GetOEMCP() && GetCPInfo(CP_ACP, &ansi) &&
-           ansi.MaxCharSize == 1;
+    return IsWine() && GetACP() != GetOEMCP() && GetCPInfo(CP_ACP, &ansi) && ansi.MaxCharSize == 1;
 }
 
 ScriptWithVariables ForCommandInterpreter(const std::string& script) {
@@ -92,8 +91,8 @@ namespace {
 std::optional<std::string> EnvironmentValue(const std::string& name) {
     std::vector<char> buffer(256);
     for (;;) {
-        const DWORD n = GetEnvironmentVariableA(name.c_str(), buffer.data(),
-                                                static_cast<DWORD>(buffer.size()));
+        const DWORD n =
+            GetEnvironmentVariableA(name.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
         if (n == 0)
             return std::nullopt;
         if (n < buffer.size())
