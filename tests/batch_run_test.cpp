@@ -55,7 +55,9 @@ class BatchRun : public testing::Test {
         const JobOutcome outcome = BuildJobScript(request);
         EXPECT_EQ(outcome.Kind, JobOutcomeKind::ScriptReady);
         const std::string script = InProgramFolder(program, "go.bat");
-        EXPECT_TRUE(WriteTextFile(outcome.Script, script, false));
+        const ScriptWithVariables text = ForCommandInterpreter(outcome.Script);
+        EXPECT_TRUE(WriteTextFile(text.Text, script, false));
+        const InheritedVariables variables(text.Variables);
         StartResult started = StartBatchFile(script);
         EXPECT_TRUE(started.Process) << started.Error;
         EXPECT_TRUE(started.Process.Wait(120000));
@@ -129,6 +131,57 @@ TEST_F(BatchRun, InPlaceWithOtherOptionsAndTrailingBackslashes) {
          "<>|", "--year", "%%", "--comment", "%OS%", "--title", "T & U", R"(D:\m\a.ofr)"},
     };
     EXPECT_EQ(Run(r), expected);
+}
+
+namespace {
+
+// A text written here in UTF-8, in the ANSI code page.
+std::string Ansi(const char* utf8) {
+    wchar_t wide[256];
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, 256);
+    char ansi[512];
+    const int m = WideCharToMultiByte(CP_ACP, 0, wide, n, ansi, sizeof ansi, nullptr, nullptr);
+    return std::string(ansi, m > 0 ? m - 1 : 0);
+}
+
+} // namespace
+
+// Under Wine, whose interpreter reads the script in the OEM code page (437
+// beside the ANSI page 1252 here), every character of the ANSI page reaches
+// the tools, also those that the OEM page lacks: in the program folder, the
+// names, the output folder and the tag values.
+TEST_F(BatchRun, EveryCharacterOfTheAnsiPageArrivesAsTypedUnderWine) {
+    ASSERT_TRUE(InterpreterReadsAnotherPage()) << "run under Wine with pages 1252 and 437";
+    std::string every;
+    for (int b = 0x80; b < 0x100; ++b)
+        every += static_cast<char>(b);
+    program = root / Ansi("prog – é");
+    ASSERT_TRUE(CreateDirectoryA(program.c_str(), nullptr));
+    InstallRecorders();
+    const std::string src = Ansi(R"(C:\Déjà vu\)");
+    const std::string out = Ansi(R"(C:\Sortie é\)");
+    JobRequest r;
+    for (const char* name :
+         {"Café crème.wav", "Müller – Straße.wav", "Ñandú œ €.wav", "naïve façade.wav"})
+        r.Files.push_back({Ansi(name), src});
+    r.Files.push_back({"50% " + every + ".wav", src});
+    r.Options = "--preset 2";
+    r.OutputEnabled = true;
+    r.OutputPath = out;
+    r.TagEnabled = true;
+    r.Tags = {.Album = Ansi("Été – œuvre €"), .Comment = every};
+
+    std::vector<Record> expected;
+    for (const FileEntry& f : r.Files) {
+        const std::string base = f.Name.substr(0, f.Name.size() - 4);
+        expected.push_back(
+            {"ofr.exe", "--preset", "2", src + f.Name, "--output", out + base + ".ofr"});
+        expected.push_back({"Tag.exe", "--nocheck", "--force", "ape2", "--auto", "--album",
+                            r.Tags.Album, "--comment", every, out + base + ".ofr"});
+    }
+    EXPECT_EQ(Run(r), expected);
+    for (const char c : ReadFileBytes(InProgramFolder(program, "go.bat")))
+        ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "go.bat holds only ASCII under Wine";
 }
 
 // The program folder at the root of a drive (a drive letter the test run maps

@@ -5,9 +5,17 @@
 #include "files/path_exists.h"
 #include "jobs/go_command.h"
 #include "jobs/job_script.h"
+#include "jobs/script_runner.h"
 #include "test_folder.h"
 
 namespace {
+
+// An environment variable of this process, or "(none)".
+std::string Variable(const char* name) {
+    char value[64];
+    const DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
+    return n > 0 && n < sizeof value ? std::string(value, n) : "(none)";
+}
 
 // The main window's controls, as plain values.
 class FakeWindow : public GoWindow {
@@ -49,6 +57,7 @@ class GoTest : public testing::Test {
         s.ShowWarning = [this](const std::string& text) { warnings.push_back(text); };
         s.Start = [this](const std::string& path) {
             started.push_back(path);
+            atStart.push_back(Variable("OMBREL_E9") + Variable("OMBREL_96"));
             if (!startError.empty())
                 return StartResult{ProcessHandle(), startError};
             job = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -78,6 +87,7 @@ class GoTest : public testing::Test {
     FakeWindow window;
     std::vector<std::string> warnings;
     std::vector<std::string> started;
+    std::vector<std::string> atStart; // the variables of two bytes at each start
     std::string startError;
     HANDLE job = nullptr;
     GoCommand go;
@@ -121,6 +131,31 @@ TEST_F(GoTest, TheCodePageLineNamesTheSystemsAnsiCodePage) {
     const std::string text = ReadFileBytes(GoBat());
     EXPECT_EQ(text.substr(0, text.find("\r\nC:")),
               "@echo off\r\nchcp " + std::string(expected) + " >nul");
+}
+
+// Under Wine the scripts are written in ASCII, and their other bytes reach
+// the interpreter as variables that are set for the start alone.
+TEST_F(GoTest, UnderWineTheScriptsAreAsciiAndTheirOtherBytesVariablesOfTheStart) {
+    ASSERT_TRUE(InterpreterReadsAnotherPage()) << "run under Wine with pages 1252 and 437";
+    window.rows = {{"Caf\xE9 \x96.wav", R"(C:\M\)"}};
+    go.Run(window);
+    JobRequest expected;
+    expected.Files = window.rows;
+    expected.Options = "-x";
+    expected.Version = {.IsWinXP = true};
+    expected.ProgramFolder = program.Path();
+    const std::string text = ReadFileBytes(GoBat());
+    EXPECT_EQ(text, NonAsciiAsVariables(BuildJobScript(expected).Script).Text + "\r\n");
+    EXPECT_NE(text.find(R"("C:\M\Caf%OMBREL_E9% %OMBREL_96%.wav")"), std::string::npos) << text;
+    EXPECT_EQ(atStart, std::vector<std::string>{"\xE9\x96"});
+    EXPECT_EQ(Variable("OMBREL_E9") + Variable("OMBREL_96"), "(none)(none)");
+
+    EndJob();
+    RunCodecHelp("C:\\Outils \x96", Services());
+    EXPECT_NE(ReadFileBytes(TempDirectory() + "help.bat").find("cd \"C:\\Outils %OMBREL_96%\""),
+              std::string::npos);
+    EXPECT_EQ(atStart.back(), "(none)\x96");
+    EXPECT_TRUE(warnings.empty());
 }
 
 TEST_F(GoTest, RefusalsWarnAndWriteNothing) {

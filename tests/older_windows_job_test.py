@@ -1,7 +1,8 @@
 """The tools on the Windows 95 family: under Wine's win95, win98 and winme
-answers, a job through the real go.bat (converted to the console's code page
-by win2dos as it runs) encodes and tags a WAV file with accented names, and a
-second job decodes it back, byte for byte."""
+answers, a job through the real go.bat (with the line that runs win2dos on
+it, which finds nothing to convert: under Wine the script is written in ASCII)
+encodes and tags a WAV file with accented names, and a second job decodes it
+back, byte for byte."""
 import argparse
 import os
 import shutil

@@ -46,11 +46,13 @@ int RunJob(const JobRequest& job, bool pressEnter, DWORD waitMilliseconds) {
     if (outcome.Kind != JobOutcomeKind::ScriptReady)
         return 91;
     const std::string script = job.ProgramFolder + "\\go.bat";
+    const ScriptWithVariables text = ForCommandInterpreter(outcome.Script);
     std::string reason;
-    if (!WriteTextFile(outcome.Script, script, false, &reason)) {
+    if (!WriteTextFile(text.Text, script, false, &reason)) {
         std::fprintf(stderr, "cannot write %s: %s\n", script.c_str(), reason.c_str());
         return 92;
     }
+    const InheritedVariables variables(text.Variables);
     StartResult started = StartBatchFile(script);
     if (!started.Process) {
         std::fprintf(stderr, "cannot start %s: %s\n", script.c_str(), started.Error.c_str());

@@ -18,11 +18,13 @@ VersionFlags AskVersions(const GoServices& services) {
 // after a warning.
 ProcessHandle WriteAndStart(const std::string& text, const std::string& writePath,
                             const std::string& startPath, const GoServices& services) {
+    const ScriptWithVariables script = ForCommandInterpreter(text);
     std::string reason;
-    if (!WriteTextFile(text, writePath, false, &reason)) {
+    if (!WriteTextFile(script.Text, writePath, false, &reason)) {
         services.ShowWarning(CannotWriteMessage(writePath, reason));
         return {};
     }
+    const InheritedVariables variables(script.Variables);
     StartResult started = services.Start(startPath);
     if (!started.Process) {
         services.ShowWarning(CannotStartMessage(startPath, started.Error));

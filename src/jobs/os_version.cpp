@@ -47,3 +47,8 @@ VersionFlags ReadVersionFlags() {
     return {IsWinNT4(),  IsWin95(), IsWin98OrLater(), IsWinME(),
             IsWin2000(), IsWinXP(), IsWinNTAfterXP()};
 }
+
+bool IsWine() {
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}

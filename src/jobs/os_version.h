@@ -13,3 +13,7 @@ bool IsWinNTAfterXP();
 
 // All the answers at the time of the call.
 VersionFlags ReadVersionFlags();
+
+// True when the program runs under Wine, whatever version Wine answers as:
+// its ntdll exports wine_get_version, which no Windows has.
+bool IsWine();

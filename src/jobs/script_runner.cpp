@@ -4,6 +4,7 @@
 
 #include "files/file_io.h"
 #include "files/path_text.h"
+#include "jobs/os_version.h"
 
 bool ProcessHandle::Running() const {
     return *this && WaitForSingleObject(Get(), 0) == WAIT_TIMEOUT;
@@ -72,6 +73,47 @@ StartResult StartBatchFile(const std::string& path) {
         return {ProcessHandle(), SystemErrorText(GetLastError())};
     const KernelHandle thread(process.hThread);
     return {ProcessHandle(process.hProcess), {}};
+}
+
+bool InterpreterReadsAnotherPage() {
+    CPINFO ansi{};
+    return IsWine() && GetACP() != GetOEMCP() && GetCPInfo(CP_ACP, &ansi) && ansi.MaxCharSize == 1;
+}
+
+ScriptWithVariables ForCommandInterpreter(const std::string& script) {
+    if (InterpreterReadsAnotherPage())
+        return NonAsciiAsVariables(script);
+    return {script, {}};
+}
+
+namespace {
+
+std::optional<std::string> EnvironmentValue(const std::string& name) {
+    std::vector<char> buffer(256);
+    for (;;) {
+        const DWORD n =
+            GetEnvironmentVariableA(name.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0)
+            return std::nullopt;
+        if (n < buffer.size())
+            return std::string(buffer.data(), n);
+        buffer.resize(n);
+    }
+}
+
+} // namespace
+
+InheritedVariables::InheritedVariables(
+    const std::vector<std::pair<std::string, std::string>>& variables) {
+    for (const auto& [name, value] : variables) {
+        earlier_.emplace_back(name, EnvironmentValue(name));
+        SetEnvironmentVariableA(name.c_str(), value.c_str());
+    }
+}
+
+InheritedVariables::~InheritedVariables() {
+    for (const auto& [name, value] : earlier_)
+        SetEnvironmentVariableA(name.c_str(), value ? value->c_str() : nullptr);
 }
 
 std::string TempDirectory() {

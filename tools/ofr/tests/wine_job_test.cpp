@@ -54,7 +54,9 @@ class WineJob : public testing::Test {
         const JobOutcome outcome = BuildJobScript(request);
         EXPECT_EQ(outcome.Kind, JobOutcomeKind::ScriptReady);
         const std::string path = program_ + "\\go.bat";
-        EXPECT_TRUE(WriteTextFile(outcome.Script, path, false));
+        const ScriptWithVariables text = ForCommandInterpreter(outcome.Script);
+        EXPECT_TRUE(WriteTextFile(text.Text, path, false));
+        const InheritedVariables variables(text.Variables);
         StartResult started = StartBatchFile(path);
         EXPECT_TRUE(started.Process) << started.Error;
         JobRun run;
