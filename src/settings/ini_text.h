@@ -44,6 +44,19 @@ bool OptionButtonValue(std::string_view text);
 // whole text compared; false otherwise.
 bool IsTrueText(std::string_view text);
 
+// Whether a file's bytes are settings text that the profile functions can
+// write into and keep: a file with no line but blank ones, or one that holds
+// a section, a key or a comment line, with no NUL anywhere. The profile
+// functions rewrite the whole file from what they understood of it, so
+// anything else (binary data, a text of stray lines alone) would come back
+// changed. A UTF-16 text with the little-endian mark is read as such when
+// the system's profile functions keep it (keepsUtf16, the NT family); the
+// big-endian mark none of them keeps.
+bool IsSettingsText(std::string_view bytes, bool keepsUtf16);
+
+// The warning at close for a settings file that is not one.
+std::string NotSettingsFileMessage(const std::string& path);
+
 // The start of every key of a control in "Control Data": window name, ".",
 // control name, and "(" index ")" for a member of a control array.
 std::string KeyStem(std::string_view formName, std::string_view controlName,

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,85 @@ TEST_F(MainWindowTest, ClosingAndStartingBringBackTheWindowAsLeft) {
                   std::string("<< same as input directory >>"), settings);
     Open();
     EXPECT_EQ(window_->OutputText(), "");
+}
+
+std::string RandomBytes(std::size_t n) {
+    std::mt19937 random(20000);
+    std::string bytes;
+    while (bytes.size() < n)
+        bytes += static_cast<char>(random());
+    return bytes;
+}
+
+TEST_F(MainWindowTest, ASettingsFileThatIsNotOneIsKeptAsItWasAndTheUserTold) {
+    const std::string settings = folder_ / "Ombrel.ini";
+    struct Case {
+        const char* What;
+        std::string Bytes;
+    } cases[] = {
+        {"random bytes", RandomBytes(20000)},
+        {"a NUL among settings lines",
+         std::string("[Form Data]\r\nfrmMain.Left=165\r\n\0\r\n", 32)},
+        {"stray lines only", "not\r\na settings\r\nfile\r\n"},
+        {"UTF-16 with the big-endian mark", std::string("\xfe\xff\0[\0x\0]", 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteFileBytes(settings, c.Bytes);
+        Open();
+        Click("chkTag");
+        Close();
+        EXPECT_EQ(ReadFileBytes(settings), c.Bytes);
+        EXPECT_EQ(seams_.Warnings, std::vector<std::string>{NotSettingsFileMessage(settings)});
+        seams_.Warnings.clear();
+    }
+
+    // The user's own lines in a text file stay, and the settings join them.
+    WriteFileBytes(settings, "; my notes\r\n[Mine]\r\nstray line\r\nkey=value\r\n");
+    Open();
+    Click("chkTag");
+    Close();
+    EXPECT_TRUE(seams_.Warnings.empty());
+    const std::string saved = ReadFileBytes(settings);
+    EXPECT_EQ(saved.find("; my notes\r\n[Mine]\r\nstray line\r\nkey=value\r\n[Form Data]\r\n"),
+              0u);
+    EXPECT_EQ(ReadIniValue(kControlSection, "frmMain.chkTag.Value", settings), "1");
+}
+
+// An output folder as long as a path may be: saved and restored whole.
+TEST_F(MainWindowTest, ALongOutputFolderComesBackWhole) {
+    for (std::size_t length : {254u, 255u, 259u}) {
+        std::string folder = "D:\\";
+        while (folder.size() < length)
+            folder += static_cast<char>('a' + folder.size() % 26);
+        Open();
+        Click("chkOutput");
+        window_->SetOutputText(folder);
+        Close();
+        Open();
+        EXPECT_EQ(window_->OutputText(), folder) << length;
+        Close();
+        EXPECT_EQ(ReadIniValue(kControlSection, "frmMain.txtPath.Value", folder_ / "Ombrel.ini"),
+                  folder)
+            << length;
+    }
+}
+
+// No window stores 1 (a minimised one writes no geometry); read, it opens the
+// window normal, and the next close saves the normal column width.
+TEST_F(MainWindowTest, AStoredMinimisedStateOpensTheWindowNormal) {
+    const std::string settings = folder_ / "Ombrel.ini";
+    WriteFileBytes(settings, "[Form Data]\r\nfrmMain.Left=165\r\nfrmMain.Top=450\r\n"
+                             "frmMain.Height=4050\r\nfrmMain.Width=6135\r\n"
+                             "frmMain.WindowState=1\r\n");
+    Open();
+    EXPECT_EQ(F().WindowState(), 0);
+    EXPECT_FALSE(IsZoomed(F().Handle()));
+    EXPECT_EQ(F().Width(), 6135);
+    Close();
+    EXPECT_EQ(ReadIniValue(kFormSection, "frmMain.WindowState", settings), "");
+    EXPECT_EQ(ReadIniValue(kControlSection, "frmMain.lvMp3.ColumnHeader.Item(1).Width", settings),
+              "4845");
 }
 
 TEST_F(MainWindowTest, ResizingPlacesTheControlsAndStopsAtTheSmallestSize) {
