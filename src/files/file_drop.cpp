@@ -14,7 +14,8 @@ constexpr const char* kDropPatterns = "*.ofr;*.wav";
 
 // A folder's search names the folder, a backslash and a pattern, all within
 // the longest path.
-constexpr std::size_t kLongestSearchedFolder = kLongestListPath - std::string_view("\\*.ofr").size();
+constexpr std::size_t kLongestSearchedFolder =
+    kLongestListPath - std::string_view("\\*.ofr").size();
 
 } // namespace
 

@@ -166,18 +166,15 @@ std::string SingleText(float value, std::string_view separator) {
     return out + digits.substr(0, whole) + std::string(separator) + digits.substr(whole);
 }
 
-template <typename Char>
-constexpr Char kBlanks[] = {' ', '\t', '\v', '\f', 0};
-template <typename Char>
-constexpr Char kLineEnds[] = {'\r', '\n', 0};
+template <typename Char> constexpr Char kBlanks[] = {' ', '\t', '\v', '\f', 0};
+template <typename Char> constexpr Char kLineEnds[] = {'\r', '\n', 0};
 
 // A line as the profile functions take it: a section when it opens with "["
 // and holds a "]", a comment when it opens with ";", a key when a name
 // stands before an "=". Blanks before it do not count.
 enum class LineKind { Blank, Section, Comment, Key, Stray };
 
-template <typename Char>
-LineKind KindOf(std::basic_string_view<Char> line) {
+template <typename Char> LineKind KindOf(std::basic_string_view<Char> line) {
     const std::size_t first = line.find_first_not_of(std::basic_string_view<Char>(kBlanks<Char>));
     if (first == line.npos)
         return LineKind::Blank;
@@ -193,8 +190,7 @@ LineKind KindOf(std::basic_string_view<Char> line) {
 // The text (bytes, or UTF-16 code units) split into lines at CR and at LF:
 // whether it holds no NUL, and its lines are all blank or one of them is a
 // line of a settings file.
-template <typename Char>
-bool IsSettingsLines(std::basic_string_view<Char> text) {
+template <typename Char> bool IsSettingsLines(std::basic_string_view<Char> text) {
     if (text.find(Char(0)) != text.npos)
         return false;
     const std::basic_string_view<Char> lineEnds(kLineEnds<Char>);

@@ -119,8 +119,8 @@ class LongPaths {
         made_.emplace_back(Wide(path), true);
     }
     void File(const std::string& path) {
-        const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
         CloseHandle(file);
         made_.emplace_back(Wide(path), false);

@@ -299,9 +299,106 @@ TEST_F(MainWindowTest, ASettingsFileThatIsNotOneIsKeptAsItWasAndTheUserTold) {
     Close();
     EXPECT_TRUE(seams_.Warnings.empty());
     const std::string saved = ReadFileBytes(settings);
-    EXPECT_EQ(saved.find("; my notes\r\n[Mine]\r\nstray line\r\nkey=value\r\n[Form Data]\r\n"),
-              0u);
+    EXPECT_EQ(saved.find("; my notes\r\n[Mine]\r\nstray line\r\nkey=value\r\n[Form Data]\r\n"), 0u);
     EXPECT_EQ(ReadIniValue(kControlSection, "frmMain.chkTag.Value", settings), "1");
+}
+
+// ombrel.exe itself, copied into a folder of its own and started there as a
+// user starts it; ended by force if a test leaves it running.
+class RunningProgram {
+  public:
+    explicit RunningProgram(const std::string& folder) {
+        const std::string exe = folder + "\\ombrel.exe";
+        if (!CopyFileA((TestProgramFolder() + "\\..\\..\\dist\\ombrel.exe").c_str(), exe.c_str(),
+                       FALSE))
+            return;
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        std::string command = "\"" + exe + "\"";
+        if (CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           folder.c_str(), &startup, &process_)) {
+            CloseHandle(process_.hThread);
+        }
+    }
+    ~RunningProgram() {
+        if (!process_.hProcess)
+            return;
+        if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(process_.hProcess, 1);
+        CloseHandle(process_.hProcess);
+    }
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    bool Started() const { return process_.hProcess != nullptr; }
+
+    // A visible top-level window of the program of the class given (nullptr:
+    // any but a dialog's), once one shows.
+    HWND WaitForWindow(const char* dialogClass) const {
+        struct Search {
+            DWORD Process;
+            const char* Class;
+            HWND Found = nullptr;
+        } search{process_.dwProcessId, dialogClass};
+        WaitUntil([&] {
+            EnumWindows(
+                [](HWND window, LPARAM data) WINAPI -> BOOL {
+                    auto& s = *reinterpret_cast<Search*>(data);
+                    DWORD process = 0;
+                    GetWindowThreadProcessId(window, &process);
+                    char name[64] = {};
+                    GetClassNameA(window, name, sizeof name);
+                    const bool dialog = std::string(name) == "#32770";
+                    if (process == s.Process && IsWindowVisible(window) &&
+                        (s.Class ? dialog : !dialog))
+                        s.Found = window;
+                    return s.Found == nullptr;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            return search.Found != nullptr;
+        });
+        return search.Found;
+    }
+
+    // The exit code once the program has ended; nullopt while it runs.
+    std::optional<DWORD> WaitForEnd() const {
+        DWORD code = STILL_ACTIVE;
+        WaitUntil([&] { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; });
+        if (!GetExitCodeProcess(process_.hProcess, &code) || code == STILL_ACTIVE)
+            return std::nullopt;
+        return code;
+    }
+
+  private:
+    PROCESS_INFORMATION process_{};
+};
+
+// Random bytes as Ombrel.ini, through a start and a close of the program: one
+// message box says the file is kept, and it is, byte for byte.
+TEST(ProgramRun, ABinarySettingsFileSurvivesAStartAndAClose) {
+    TestFolder folder("program");
+    std::mt19937 random(20000);
+    std::string bytes;
+    while (bytes.size() < 20000)
+        bytes += static_cast<char>(random());
+    const std::string settings = folder / "Ombrel.ini";
+    WriteFileBytes(settings, bytes);
+
+    RunningProgram program(folder.Path());
+    ASSERT_TRUE(program.Started());
+    const HWND window = program.WaitForWindow(nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(WindowText(window), "Ombrel");
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    if (const HWND message = program.WaitForWindow("#32770")) {
+        EXPECT_EQ(WindowText(message), "Ombrel");
+        EXPECT_EQ(WindowText(GetDlgItem(message, 0xFFFF)), NotSettingsFileMessage(settings));
+        PostMessageA(message, WM_COMMAND, IDOK, 0);
+    } else {
+        ADD_FAILURE() << "no message at close";
+    }
+    EXPECT_EQ(program.WaitForEnd(), 0u);
+    EXPECT_TRUE(ReadFileBytes(settings) == bytes) << "the file changed";
 }
 
 // An output folder as long as a path may be: saved and restored whole.
