@@ -10,9 +10,8 @@
 
 // Files and folders dropped from the shell onto the file list.
 
-// The longest full path a row of the list may have: what the system's ANSI
-// file functions take, and so every later step (a folder's search, the
-// codec's command in go.bat).
+// The longest full path a row of the list may have: the longest that the
+// system's ANSI file functions, which the program calls, take.
 inline constexpr std::size_t kLongestListPath = MAX_PATH - 1;
 
 // What a drop left out, by reason.

@@ -15,9 +15,8 @@ void SaveFormGeometry(const ui::Form& form, const std::string& file);
 
 // Applies the stored position and size (32-bit readings), tag and maximised
 // state (any stored state but 1, which is read as normal) to a window being
-// loaded. The first value that does not read or that
-// the window refuses ends it, with false. Then a window that no monitor shows
-// is brought into view.
+// loaded. The first value that does not read or that the window refuses ends
+// it, with false. Then a window that no monitor shows is brought into view.
 bool LoadFormGeometry(ui::Form& form, const std::string& file);
 
 // List view column widths, cool bar bands and sliding dividers.

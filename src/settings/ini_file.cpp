@@ -19,8 +19,8 @@ const std::string& Resolved(const std::string& file, std::string& storage) {
 constexpr DWORD kLargestSettingsMiB = 16;
 
 // The system cuts a value to the buffer it is given and then answers the
-// buffer's size less one, so the buffer grows until the answer is smaller. A
-// value is never longer than its file.
+// buffer's size less one, so the buffer grows until the answer is smaller,
+// up to the size of the largest settings file.
 std::string ReadProfileText(const std::string& section, const std::string& key,
                             const std::string& file) {
     std::string buffer;

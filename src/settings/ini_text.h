@@ -44,14 +44,14 @@ bool OptionButtonValue(std::string_view text);
 // whole text compared; false otherwise.
 bool IsTrueText(std::string_view text);
 
-// Whether a file's bytes are settings text that the profile functions can
-// write into and keep: a file with no line but blank ones, or one that holds
-// a section, a key or a comment line, with no NUL anywhere. The profile
-// functions rewrite the whole file from what they understood of it, so
-// anything else (binary data, a text of stray lines alone) would come back
-// changed. A UTF-16 text with the little-endian mark is read as such when
-// the system's profile functions keep it (keepsUtf16, the NT family); the
-// big-endian mark none of them keeps.
+// Whether a file's bytes are settings text that the profile functions may
+// write into: no NUL anywhere, and either nothing but blank lines or at least
+// one line that is a section, a key or a comment. The profile functions
+// rewrite the whole file from what they understood of it, so binary data
+// would come back changed; a text with no settings line is some other file.
+// UTF-16 text with the little-endian mark counts by the same rule where the
+// system's profile functions keep it (keepsUtf16: the NT family); none keeps
+// the big-endian mark.
 bool IsSettingsText(std::string_view bytes, bool keepsUtf16);
 
 // The warning at close for a settings file that is not one.

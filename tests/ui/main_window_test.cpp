@@ -332,14 +332,14 @@ class RunningProgram {
 
     bool Started() const { return process_.hProcess != nullptr; }
 
-    // A visible top-level window of the program of the class given (nullptr:
-    // any but a dialog's), once one shows.
-    HWND WaitForWindow(const char* dialogClass) const {
+    // A visible top-level window of the program, a dialog (a message box) or
+    // not, once one shows; nullptr when none does.
+    HWND WaitForWindow(bool dialog) const {
         struct Search {
             DWORD Process;
-            const char* Class;
+            bool Dialog;
             HWND Found = nullptr;
-        } search{process_.dwProcessId, dialogClass};
+        } search{process_.dwProcessId, dialog};
         WaitUntil([&] {
             EnumWindows(
                 [](HWND window, LPARAM data) WINAPI -> BOOL {
@@ -348,9 +348,8 @@ class RunningProgram {
                     GetWindowThreadProcessId(window, &process);
                     char name[64] = {};
                     GetClassNameA(window, name, sizeof name);
-                    const bool dialog = std::string(name) == "#32770";
                     if (process == s.Process && IsWindowVisible(window) &&
-                        (s.Class ? dialog : !dialog))
+                        (std::string(name) == "#32770") == s.Dialog)
                         s.Found = window;
                     return s.Found == nullptr;
                 },
@@ -386,11 +385,11 @@ TEST(ProgramRun, ABinarySettingsFileSurvivesAStartAndAClose) {
 
     RunningProgram program(folder.Path());
     ASSERT_TRUE(program.Started());
-    const HWND window = program.WaitForWindow(nullptr);
+    const HWND window = program.WaitForWindow(false);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(WindowText(window), "Ombrel");
     PostMessageA(window, WM_CLOSE, 0, 0);
-    if (const HWND message = program.WaitForWindow("#32770")) {
+    if (const HWND message = program.WaitForWindow(true)) {
         EXPECT_EQ(WindowText(message), "Ombrel");
         EXPECT_EQ(WindowText(GetDlgItem(message, 0xFFFF)), NotSettingsFileMessage(settings));
         PostMessageA(message, WM_COMMAND, IDOK, 0);
