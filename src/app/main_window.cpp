@@ -92,7 +92,10 @@ std::string MainWindow::PresetsPath() const {
 
 void MainWindow::WireEvents() {
     lvMp3_.OnKeyUp = [this](int key, int) { FileListKeyUp(lvMp3_, key); };
-    lvMp3_.OnDropFiles = [this](HDROP drop) { DropFiles(lvMp3_, DroppedPaths(drop)); };
+    lvMp3_.OnDropFiles = [this](HDROP drop) {
+        if (const auto leftOut = LeftOutMessage(DropFiles(lvMp3_, DroppedPaths(drop))))
+            goServices_.ShowWarning(*leftOut);
+    };
     cmdAdd_.OnClick = [this] { AddFilesFromDialog(lvMp3_, services_.OpenFiles); };
     cmdRmv_.OnClick = [this] { RemoveSelectedFiles(lvMp3_); };
     cmdClear_.OnClick = [this] { ClearFileList(lvMp3_); };
@@ -133,8 +136,11 @@ void MainWindow::RestoreWindowSettings() {
     LoadFormSettings(form_, SettingsFileIn(programFolder_), false);
 }
 
+// A settings file that is not one is kept as it is, and the user told.
 void MainWindow::SaveWindowSettings() {
-    SaveFormSettings(form_, SettingsFileIn(programFolder_), true);
+    const std::string file = SettingsFileIn(programFolder_);
+    if (!SaveFormSettings(form_, file, true))
+        goServices_.ShowWarning(NotSettingsFileMessage(file));
 }
 
 // The tag window, when it exists, closes here without saving its values.

@@ -131,9 +131,12 @@ void TagWindow::RestoreWindowSettings() {
     LoadFormSettings(form_, SettingsFileIn(programFolder_), false);
 }
 
-// On OK only.
+// On OK only. A settings file that is not one is kept as it is, and the
+// user told.
 void TagWindow::SaveWindowSettings() {
-    SaveFormSettings(form_, SettingsFileIn(programFolder_), true);
+    const std::string file = SettingsFileIn(programFolder_);
+    if (!SaveFormSettings(form_, file, true))
+        goServices_.ShowWarning(NotSettingsFileMessage(file));
 }
 
 // Only the background shows the state; the text colour stays and a disabled

@@ -158,8 +158,11 @@ bool ApplyGeometry(const Walk& walk, ui::Form& form) {
     const std::string tag = walk.Read(kFormSection, name + ".Tag");
     if (!tag.empty() && !form.Set("Tag", tag))
         return false;
+    // Any stored state maximises but 1, minimised, which no window writes (a
+    // minimised one saves no geometry): the window opens normal, as it would
+    // be shown when restored.
     const std::string state = walk.Read(kFormSection, name + ".WindowState");
-    if (!state.empty() && !form.Set("WindowState", 2))
+    if (!state.empty() && walk.Integer16(state) != 1 && !form.Set("WindowState", 2))
         return false;
     return true;
 }
@@ -302,11 +305,14 @@ void LoadControlValues(ui::Form& form, const std::string& file) {
     }
 }
 
-void SaveFormSettings(ui::Form& form, const std::string& file, bool saveTexts) {
+bool SaveFormSettings(ui::Form& form, const std::string& file, bool saveTexts) {
     const std::string resolved = file.empty() ? SettingsFile() : file;
+    if (!IsSettingsFile(resolved))
+        return false;
     SaveFormGeometry(form, resolved);
     SaveControlLayout(form, resolved);
     SaveControlValues(form, resolved, saveTexts);
+    return true;
 }
 
 void LoadFormSettings(ui::Form& form, const std::string& file, bool reset) {

@@ -14,9 +14,9 @@
 void SaveFormGeometry(const ui::Form& form, const std::string& file);
 
 // Applies the stored position and size (32-bit readings), tag and maximised
-// state to a window being loaded. The first value that does not read or that
-// the window refuses ends it, with false. Then a window that no monitor shows
-// is brought into view.
+// state (any stored state but 1, which is read as normal) to a window being
+// loaded. The first value that does not read or that the window refuses ends
+// it, with false. Then a window that no monitor shows is brought into view.
 bool LoadFormGeometry(ui::Form& form, const std::string& file);
 
 // List view column widths, cool bar bands and sliding dividers.
@@ -31,8 +31,10 @@ void LoadControlLayout(ui::Form& form, const std::string& file);
 void SaveControlValues(ui::Form& form, const std::string& file, bool saveTexts);
 void LoadControlValues(ui::Form& form, const std::string& file);
 
-// The three in their order; an empty file name means SettingsFile().
-void SaveFormSettings(ui::Form& form, const std::string& file, bool saveTexts);
+// The three in their order; an empty file name means SettingsFile(). A file
+// that is there but is not a settings file (IsSettingsFile) is left as it
+// is: nothing is written, and the answer is false.
+bool SaveFormSettings(ui::Form& form, const std::string& file, bool saveTexts);
 // Restores geometry, layout and values, each step running whatever became of
 // the one before. With reset, deletes the settings file instead (the
 // settings of every window) and restores nothing.

@@ -29,10 +29,17 @@ void WriteIniValue(const std::string& section, const std::string& key, const Ini
 void WriteIniText(const std::string& section, const std::string& key, const std::string& text,
                   const std::string& file);
 
-// The stored value, at most 254 characters; empty when there is none. An
-// empty file name means SettingsFile().
+// The stored value, whatever its length; empty when there is none. An empty
+// file name means SettingsFile().
 std::string ReadIniValue(const std::string& section, const std::string& key,
                          const std::string& file = {});
+
+// Whether the profile functions may write into the file without changing
+// what they do not understand of it: true when it is absent, holds settings
+// text (IsSettingsText), or cannot be read at all (then the writes fail as
+// well); false for any other file, and for one too large to be a settings
+// file.
+bool IsSettingsFile(const std::string& file);
 
 // Whether the stored value is "true" in any letter case or "1". The file name
 // is passed on as it is, empty or not.

@@ -1,5 +1,6 @@
 #include "settings/ini_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -165,7 +166,69 @@ std::string SingleText(float value, std::string_view separator) {
     return out + digits.substr(0, whole) + std::string(separator) + digits.substr(whole);
 }
 
+template <typename Char> constexpr Char kBlanks[] = {' ', '\t', '\v', '\f', 0};
+template <typename Char> constexpr Char kLineEnds[] = {'\r', '\n', 0};
+
+// A line as the profile functions take it: a section when it opens with "["
+// and holds a "]", a comment when it opens with ";", a key when a name
+// stands before an "=". Blanks before it do not count.
+enum class LineKind { Blank, Section, Comment, Key, Stray };
+
+template <typename Char> LineKind KindOf(std::basic_string_view<Char> line) {
+    const std::size_t first = line.find_first_not_of(std::basic_string_view<Char>(kBlanks<Char>));
+    if (first == line.npos)
+        return LineKind::Blank;
+    if (line[first] == '[' && line.find(']', first) != line.npos)
+        return LineKind::Section;
+    if (line[first] == ';')
+        return LineKind::Comment;
+    if (line[first] != '=' && line.find('=', first) != line.npos)
+        return LineKind::Key;
+    return LineKind::Stray;
+}
+
+// The text (bytes, or UTF-16 code units) split into lines at CR and at LF:
+// whether it holds no NUL, and its lines are all blank or one of them is a
+// line of a settings file.
+template <typename Char> bool IsSettingsLines(std::basic_string_view<Char> text) {
+    if (text.find(Char(0)) != text.npos)
+        return false;
+    const std::basic_string_view<Char> lineEnds(kLineEnds<Char>);
+    bool onlyBlank = true;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find_first_of(lineEnds, start), text.size());
+        const LineKind kind = KindOf(text.substr(start, end - start));
+        if (kind != LineKind::Blank && kind != LineKind::Stray)
+            return true;
+        onlyBlank = onlyBlank && kind == LineKind::Blank;
+        start = end + 1;
+    }
+    return onlyBlank;
+}
+
 } // namespace
+
+bool IsSettingsText(std::string_view bytes, bool keepsUtf16) {
+    if (bytes.starts_with("\xfe\xff"))
+        return false;
+    if (bytes.starts_with("\xff\xfe")) {
+        if (!keepsUtf16 || bytes.size() % 2 != 0)
+            return false;
+        std::u16string units;
+        for (std::size_t i = 2; i < bytes.size(); i += 2)
+            units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                           static_cast<unsigned char>(bytes[i + 1]) << 8);
+        return IsSettingsLines(std::u16string_view(units));
+    }
+    if (bytes.starts_with("\xef\xbb\xbf"))
+        bytes.remove_prefix(3);
+    return IsSettingsLines(bytes);
+}
+
+std::string NotSettingsFileMessage(const std::string& path) {
+    return "Cannot save the window settings: " + path +
+           " is not a settings file; it is kept as it was.";
+}
 
 std::string SettingsFileIn(const std::string& programFolder) {
     return InProgramFolder(programFolder, "Ombrel.ini");

@@ -44,6 +44,19 @@ bool OptionButtonValue(std::string_view text);
 // whole text compared; false otherwise.
 bool IsTrueText(std::string_view text);
 
+// Whether a file's bytes are settings text that the profile functions may
+// write into: no NUL anywhere, and either nothing but blank lines or at least
+// one line that is a section, a key or a comment. The profile functions
+// rewrite the whole file from what they understood of it, so binary data
+// would come back changed; a text with no settings line is some other file.
+// UTF-16 text with the little-endian mark counts by the same rule where the
+// system's profile functions keep it (keepsUtf16: the NT family); none keeps
+// the big-endian mark.
+bool IsSettingsText(std::string_view bytes, bool keepsUtf16);
+
+// The warning at close for a settings file that is not one.
+std::string NotSettingsFileMessage(const std::string& path);
+
 // The start of every key of a control in "Control Data": window name, ".",
 // control name, and "(" index ")" for a member of a control array.
 std::string KeyStem(std::string_view formName, std::string_view controlName,

@@ -43,6 +43,7 @@ TEST_F(FileDropTest, DroppedFilesAndFoldersBecomeEntriesInTheirOrder) {
         const char* what;
         std::vector<std::string> paths;
         Entries added;
+        std::vector<std::string> messages = {};
     } cases[] = {
         {"a folder searched one level deep for its codec and WAV files",
          {files_ / "music"},
@@ -62,9 +63,11 @@ TEST_F(FileDropTest, DroppedFilesAndFoldersBecomeEntriesInTheirOrder) {
           {"a.ofr", In("music")},
           {"b.wav", In("music")},
           {"track.flac", In("loose")}}},
-        {"a path gone before the drop, among good ones",
+        {"paths gone before the drop, among good ones",
          {files_ / "loose\\noext", files_ / "gone", files_ / "gone.wav", files_ / "caps"},
-         {{"noext", In("loose")}, {"SONG.WAV", In("caps")}}},
+         {{"noext", In("loose")}, {"SONG.WAV", In("caps")}},
+         {"2 of the dropped files and folders could not be added to the list:\r\n"
+          "2 no longer there (moved or deleted since the drag)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,6 +86,8 @@ TEST_F(FileDropTest, DroppedFilesAndFoldersBecomeEntriesInTheirOrder) {
         Entries expected = {{"kept.wav", "K:\\"}};
         expected.insert(expected.end(), c.added.begin(), c.added.end());
         EXPECT_EQ(Rows(), expected);
+        EXPECT_EQ(messages_, c.messages);
+        messages_.clear();
         EXPECT_EQ(list_->Current(), 1);
         EXPECT_TRUE(list_->Selected(1));
         for (int row = 2; row <= list_->Count(); ++row)
@@ -92,6 +97,78 @@ TEST_F(FileDropTest, DroppedFilesAndFoldersBecomeEntriesInTheirOrder) {
         GetClientRect(list_->Handle(), &client);
         EXPECT_EQ(ListView_GetColumnWidth(list_->Handle(), 0), client.right) << "column fitted";
     }
+}
+
+// Files and folders made with the wide functions, which take paths longer
+// than the ANSI ones do, and removed with them.
+class LongPaths {
+  public:
+    LongPaths() = default;
+    LongPaths(const LongPaths&) = delete;
+    LongPaths& operator=(const LongPaths&) = delete;
+    ~LongPaths() {
+        for (auto made = made_.rbegin(); made != made_.rend(); ++made) {
+            if (made->second)
+                RemoveDirectoryW(made->first.c_str());
+            else
+                DeleteFileW(made->first.c_str());
+        }
+    }
+    void Folder(const std::string& path) {
+        ASSERT_TRUE(CreateDirectoryW(Wide(path).c_str(), nullptr)) << path;
+        made_.emplace_back(Wide(path), true);
+    }
+    void File(const std::string& path) {
+        const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+        CloseHandle(file);
+        made_.emplace_back(Wide(path), false);
+    }
+
+  private:
+    // The path (ASCII) with the prefix that lifts the length limit.
+    static std::wstring Wide(const std::string& path) {
+        return L"\\\\?\\" + std::wstring(path.begin(), path.end());
+    }
+    std::vector<std::pair<std::wstring, bool>> made_; // path, folder
+};
+
+// A path padded with a name of x to the given length.
+std::string PathOfLength(const std::string& folder, std::size_t length, const std::string& end) {
+    return folder + "\\" + std::string(length - folder.size() - 1 - end.size(), 'x') + end;
+}
+
+// The longest path a row may have is 259 characters, the longest the ANSI
+// file functions take: a longer one, a folder too long to search and a path
+// gone since the drag are left out, the rest is added, and one message says
+// how many were left out and why.
+TEST_F(FileDropTest, WhatCannotBeAddedIsLeftOutAndOneMessageSaysSo) {
+    LongPaths made;
+    const std::string longest = PathOfLength(files_.Path(), 259, ".wav");
+    const std::string tooLong = PathOfLength(files_.Path(), 260, ".wav");
+    const std::string searched = PathOfLength(files_.Path(), 253, "s");
+    const std::string unsearched = PathOfLength(files_.Path(), 254, "u");
+    made.File(longest);
+    made.File(tooLong);
+    made.Folder(searched);
+    made.File(searched + "\\a.wav");  // 259 characters
+    made.File(searched + "\\ab.wav"); // 260
+    made.Folder(unsearched);
+    made.File(unsearched + "\\a.wav");
+    ASSERT_FALSE(HasFailure());
+
+    DropPaths(list_->Handle(), {tooLong, files_ / "caps", longest, files_ / "gone.wav", unsearched,
+                                searched, std::string(300, 'y')});
+    EXPECT_EQ(Rows(), (Entries{{"SONG.WAV", In("caps")},
+                               {longest.substr(files_.Path().size() + 1), files_.Path() + "\\"},
+                               {"a.wav", searched + "\\"}}));
+    EXPECT_EQ(messages_,
+              std::vector<std::string>{
+                  "5 of the dropped files and folders could not be added to the list:\r\n"
+                  "4 too long (the list takes paths of up to 259 characters)\r\n"
+                  "1 no longer there (moved or deleted since the drag)"});
+    messages_.clear();
 }
 
 // A dropped drive root gives its files a folder with two backslashes.

@@ -332,6 +332,22 @@ TEST_F(GeometryTest, AMaximisedWindowKeepsTheLastNormalRectangle) {
     EXPECT_EQ(form->Width(), 6000);
 }
 
+TEST_F(GeometryTest, AnyStoredStateMaximisesButMinimised) {
+    const std::vector<std::pair<const char*, int>> cases = {
+        {"", 0}, {"2", 2}, {"0", 2}, {"x", 2}, {"1", 0}, {"+1", 0},
+    };
+    for (const auto& [stored, state] : cases) {
+        SCOPED_TRACE(stored);
+        Store(std::string("frmTest.Left=1500\r\nfrmTest.WindowState=") + stored + "\r\n");
+        auto form = NewForm();
+        EXPECT_TRUE(LoadFormGeometry(*form, file_));
+        form->Show();
+        EXPECT_EQ(form->WindowState(), state);
+        EXPECT_EQ(IsZoomed(form->Handle()) != FALSE, state == 2);
+        EXPECT_FALSE(IsIconic(form->Handle()));
+    }
+}
+
 TEST_F(GeometryTest, StoredGeometryAppliesUntilTheFirstValueThatDoesNotRead) {
     const ScreenRect work = PrimaryScreen().Work;
     const float rightEdge = ui::PixelsToTwipsX(work.Right);

@@ -116,13 +116,31 @@ TEST_F(IniFileTest, ReadIniBoolTakesTrueInAnyCaseAndOneOnly) {
     EXPECT_EQ(ReadIniValue("No Section", "frmTag.chkOpts.Value", file_), "");
 }
 
-TEST_F(IniFileTest, LongValuesAreReadBackCutTo254Characters) {
-    std::string value;
-    for (int i = 0; i < 300; ++i)
-        value += static_cast<char>('a' + i % 26);
-    WriteIniValue(kControlSection, "frmTag.txtComment.Value", value, file_);
-    EXPECT_EQ(ReadIniValue(kControlSection, "frmTag.txtComment.Value", file_),
-              value.substr(0, 254));
+// The system cuts a value to the buffer it is given; the reading takes the
+// whole value, around the old fixed 255 and each size the buffer grows to,
+// up to the longest that Wine's profile functions write (32766 characters).
+TEST_F(IniFileTest, ValuesOfAnyLengthAreReadBackWhole) {
+    for (std::size_t length : {0u, 253u, 254u, 255u, 256u, 259u, 1023u, 1024u, 1025u, 32766u}) {
+        std::string value;
+        for (std::size_t i = 0; i < length; ++i)
+            value += static_cast<char>('a' + i % 26);
+        WriteIniValue(kControlSection, "frmMain.txtPath.Value", value, file_);
+        const std::string read = ReadIniValue(kControlSection, "frmMain.txtPath.Value", file_);
+        EXPECT_EQ(read.size(), length);
+        EXPECT_TRUE(read == value) << length;
+    }
+}
+
+// What the profile functions would rewrite is not written into.
+TEST_F(IniFileTest, OnlyAnAbsentFileOrSettingsTextMayBeWrittenInto) {
+    EXPECT_TRUE(IsSettingsFile(file_)) << "absent";
+    WriteFileBytes(file_, "; mine\r\n[Form Data]\r\nfrmMain.Left=165\r\n");
+    EXPECT_TRUE(IsSettingsFile(file_));
+    WriteFileBytes(file_, std::string("[Form Data]\r\n\0\r\n", 16));
+    EXPECT_FALSE(IsSettingsFile(file_));
+    // Larger than any settings file: not read to be checked, and not written.
+    WriteFileBytes(file_, std::string(17 << 20, 'x') + "\r\n[Form Data]\r\n");
+    EXPECT_FALSE(IsSettingsFile(file_));
 }
 
 TEST_F(IniFileTest, TwoBackslashesInARowNameTheSameFile) {

@@ -160,6 +160,65 @@ TEST(IniText, SettingsFileAlwaysInsertsTheBackslash) {
     EXPECT_EQ(SettingsFileIn("C:\\"), "C:\\\\Ombrel.ini");
 }
 
+// A plain ASCII text as UTF-16 bytes, its mark first.
+std::string Utf16(std::string_view text, bool littleEndian = true) {
+    std::string bytes = littleEndian ? "\xff\xfe" : "\xfe\xff";
+    for (char c : text)
+        bytes.append(littleEndian ? std::string{c, '\0'} : std::string{'\0', c});
+    return bytes;
+}
+
+std::string RandomBytes(std::size_t n) {
+    std::mt19937 random(19);
+    std::string bytes;
+    while (bytes.size() < n)
+        bytes += static_cast<char>(random());
+    return bytes;
+}
+
+TEST(IniText, OnlySettingsTextIsWrittenInto) {
+    struct Case {
+        const char* What;
+        std::string Bytes;
+        bool Text;             // where the profile functions keep UTF-16
+        bool TextWithoutUtf16; // where they know ANSI text only
+    };
+    const std::string written = "[Form Data]\r\nfrmMain.Left=165\r\nfrmMain.Tag=\r\n";
+    const std::vector<Case> cases = {
+        {"an empty file", "", true, true},
+        {"blank lines only", " \r\n\t\r\n\r\n", true, true},
+        {"as the program writes it", written, true, true},
+        {"a comment alone", "; my settings\r\n", true, true},
+        {"a section alone, blanks before it", "  [Form Data]", true, true},
+        {"a key alone, before any section", "frmMain.Left=165", true, true},
+        {"the user's comments, sections and stray lines",
+         "; kept\r\n\r\nstray line\r\n[Mine]\r\n# hash\r\n" + written, true, true},
+        {"lines ended by LF or CR alone", "[Form Data]\nfrmMain.Left=165\rx=1", true, true},
+        {"a UTF-8 mark", "\xef\xbb\xbf" + written, true, true},
+        {"a NUL after good lines", written + std::string(1, '\0') + "x=1\r\n", false, false},
+        {"a NUL alone", std::string(1, '\0'), false, false},
+        {"stray lines only", "hello\r\nworld\r\n", false, false},
+        {"an equals sign with no name before it", "=165\r\n", false, false},
+        {"a bracket that never closes", "[Form Data\r\n", false, false},
+        {"random bytes", RandomBytes(20000), false, false},
+        {"UTF-16 with the little-endian mark", Utf16(written), true, false},
+        {"the little-endian mark alone", "\xff\xfe", true, false},
+        {"the little-endian mark and an odd byte", Utf16(written) + "x", false, false},
+        {"the little-endian mark before ANSI text", "\xff\xfe" + written, false, false},
+        {"the little-endian mark before stray lines", Utf16("hello\r\n"), false, false},
+        {"UTF-16 with the big-endian mark", Utf16(written, false), false, false},
+        {"UTF-16 without a mark", Utf16(written).substr(2), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(IsSettingsText(c.Bytes, true), c.Text);
+        EXPECT_EQ(IsSettingsText(c.Bytes, false), c.TextWithoutUtf16);
+    }
+    EXPECT_EQ(NotSettingsFileMessage("C:\\Ombrel\\Ombrel.ini"),
+              "Cannot save the window settings: C:\\Ombrel\\Ombrel.ini is not a settings "
+              "file; it is kept as it was.");
+}
+
 TEST(ScreenFit, AWindowThatNoWorkAreaShowsMovesIntoTheNearest) {
     const MonitorArea primary{{0, 0, 1280, 1024}, {0, 0, 1280, 994}};
     const MonitorArea right{{1280, 0, 2560, 1024}, {1280, 0, 2560, 1024}};

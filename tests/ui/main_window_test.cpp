@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,181 @@ TEST_F(MainWindowTest, ClosingAndStartingBringBackTheWindowAsLeft) {
                   std::string("<< same as input directory >>"), settings);
     Open();
     EXPECT_EQ(window_->OutputText(), "");
+}
+
+std::string RandomBytes(std::size_t n) {
+    std::mt19937 random(20000);
+    std::string bytes;
+    while (bytes.size() < n)
+        bytes += static_cast<char>(random());
+    return bytes;
+}
+
+TEST_F(MainWindowTest, ASettingsFileThatIsNotOneIsKeptAsItWasAndTheUserTold) {
+    const std::string settings = folder_ / "Ombrel.ini";
+    struct Case {
+        const char* What;
+        std::string Bytes;
+    } cases[] = {
+        {"random bytes", RandomBytes(20000)},
+        {"a NUL among settings lines",
+         std::string("[Form Data]\r\nfrmMain.Left=165\r\n\0\r\n", 32)},
+        {"stray lines only", "not\r\na settings\r\nfile\r\n"},
+        {"UTF-16 with the big-endian mark", std::string("\xfe\xff\0[\0x\0]", 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteFileBytes(settings, c.Bytes);
+        Open();
+        Click("chkTag");
+        Close();
+        EXPECT_EQ(ReadFileBytes(settings), c.Bytes);
+        EXPECT_EQ(seams_.Warnings, std::vector<std::string>{NotSettingsFileMessage(settings)});
+        seams_.Warnings.clear();
+    }
+
+    // The user's own lines in a text file stay, and the settings join them.
+    WriteFileBytes(settings, "; my notes\r\n[Mine]\r\nstray line\r\nkey=value\r\n");
+    Open();
+    Click("chkTag");
+    Close();
+    EXPECT_TRUE(seams_.Warnings.empty());
+    const std::string saved = ReadFileBytes(settings);
+    EXPECT_EQ(saved.find("; my notes\r\n[Mine]\r\nstray line\r\nkey=value\r\n[Form Data]\r\n"), 0u);
+    EXPECT_EQ(ReadIniValue(kControlSection, "frmMain.chkTag.Value", settings), "1");
+}
+
+// ombrel.exe itself, copied into a folder of its own and started there as a
+// user starts it; ended by force if a test leaves it running.
+class RunningProgram {
+  public:
+    explicit RunningProgram(const std::string& folder) {
+        const std::string exe = folder + "\\ombrel.exe";
+        if (!CopyFileA((TestProgramFolder() + "\\..\\..\\dist\\ombrel.exe").c_str(), exe.c_str(),
+                       FALSE))
+            return;
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        std::string command = "\"" + exe + "\"";
+        if (CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           folder.c_str(), &startup, &process_)) {
+            CloseHandle(process_.hThread);
+        }
+    }
+    ~RunningProgram() {
+        if (!process_.hProcess)
+            return;
+        if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(process_.hProcess, 1);
+        CloseHandle(process_.hProcess);
+    }
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    bool Started() const { return process_.hProcess != nullptr; }
+
+    // A visible top-level window of the program, a dialog (a message box) or
+    // not, once one shows; nullptr when none does.
+    HWND WaitForWindow(bool dialog) const {
+        struct Search {
+            DWORD Process;
+            bool Dialog;
+            HWND Found = nullptr;
+        } search{process_.dwProcessId, dialog};
+        WaitUntil([&] {
+            EnumWindows(
+                [](HWND window, LPARAM data) WINAPI -> BOOL {
+                    auto& s = *reinterpret_cast<Search*>(data);
+                    DWORD process = 0;
+                    GetWindowThreadProcessId(window, &process);
+                    char name[64] = {};
+                    GetClassNameA(window, name, sizeof name);
+                    if (process == s.Process && IsWindowVisible(window) &&
+                        (std::string(name) == "#32770") == s.Dialog)
+                        s.Found = window;
+                    return s.Found == nullptr;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            return search.Found != nullptr;
+        });
+        return search.Found;
+    }
+
+    // The exit code once the program has ended; nullopt while it runs.
+    std::optional<DWORD> WaitForEnd() const {
+        DWORD code = STILL_ACTIVE;
+        WaitUntil([&] { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; });
+        if (!GetExitCodeProcess(process_.hProcess, &code) || code == STILL_ACTIVE)
+            return std::nullopt;
+        return code;
+    }
+
+  private:
+    PROCESS_INFORMATION process_{};
+};
+
+// Random bytes as Ombrel.ini, through a start and a close of the program: one
+// message box says the file is kept, and it is, byte for byte.
+TEST(ProgramRun, ABinarySettingsFileSurvivesAStartAndAClose) {
+    TestFolder folder("program");
+    std::mt19937 random(20000);
+    std::string bytes;
+    while (bytes.size() < 20000)
+        bytes += static_cast<char>(random());
+    const std::string settings = folder / "Ombrel.ini";
+    WriteFileBytes(settings, bytes);
+
+    RunningProgram program(folder.Path());
+    ASSERT_TRUE(program.Started());
+    const HWND window = program.WaitForWindow(false);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(WindowText(window), "Ombrel");
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    if (const HWND message = program.WaitForWindow(true)) {
+        EXPECT_EQ(WindowText(message), "Ombrel");
+        EXPECT_EQ(WindowText(GetDlgItem(message, 0xFFFF)), NotSettingsFileMessage(settings));
+        PostMessageA(message, WM_COMMAND, IDOK, 0);
+    } else {
+        ADD_FAILURE() << "no message at close";
+    }
+    EXPECT_EQ(program.WaitForEnd(), 0u);
+    EXPECT_TRUE(ReadFileBytes(settings) == bytes) << "the file changed";
+}
+
+// An output folder as long as a path may be: saved and restored whole.
+TEST_F(MainWindowTest, ALongOutputFolderComesBackWhole) {
+    for (std::size_t length : {254u, 255u, 259u}) {
+        std::string folder = "D:\\";
+        while (folder.size() < length)
+            folder += static_cast<char>('a' + folder.size() % 26);
+        Open();
+        Click("chkOutput");
+        window_->SetOutputText(folder);
+        Close();
+        Open();
+        EXPECT_EQ(window_->OutputText(), folder) << length;
+        Close();
+        EXPECT_EQ(ReadIniValue(kControlSection, "frmMain.txtPath.Value", folder_ / "Ombrel.ini"),
+                  folder)
+            << length;
+    }
+}
+
+// No window stores 1 (a minimised one writes no geometry); read, it opens the
+// window normal, and the next close saves the normal column width.
+TEST_F(MainWindowTest, AStoredMinimisedStateOpensTheWindowNormal) {
+    const std::string settings = folder_ / "Ombrel.ini";
+    WriteFileBytes(settings, "[Form Data]\r\nfrmMain.Left=165\r\nfrmMain.Top=450\r\n"
+                             "frmMain.Height=4050\r\nfrmMain.Width=6135\r\n"
+                             "frmMain.WindowState=1\r\n");
+    Open();
+    EXPECT_EQ(F().WindowState(), 0);
+    EXPECT_FALSE(IsZoomed(F().Handle()));
+    EXPECT_EQ(F().Width(), 6135);
+    Close();
+    EXPECT_EQ(ReadIniValue(kFormSection, "frmMain.WindowState", settings), "");
+    EXPECT_EQ(ReadIniValue(kControlSection, "frmMain.lvMp3.ColumnHeader.Item(1).Width", settings),
+              "4845");
 }
 
 TEST_F(MainWindowTest, ResizingPlacesTheControlsAndStopsAtTheSmallestSize) {

@@ -372,6 +372,18 @@ TEST_F(TagWindowTest, OkSavesTheWindowCancelDoesNotAndNothingStoredMeansAuto) {
     EXPECT_EQ(Text("txtArtist"), "");
 }
 
+TEST_F(TagWindowTest, OkKeepsASettingsFileThatIsNotOneAndSaysSo) {
+    const std::string settings = folder_ / "Ombrel.ini";
+    const std::string binary("[Form Data]\r\n\0\x01\x02frmTag.Left=0\r\n", 27);
+    WriteFileBytes(settings, binary);
+    ShowTags();
+    SetText("txtArtist", "Some Artist");
+    Click("cmdOK");
+    EXPECT_FALSE(Tags().Exists());
+    EXPECT_EQ(ReadFileBytes(settings), binary);
+    EXPECT_EQ(warnings_, std::vector<std::string>{NotSettingsFileMessage(settings)});
+}
+
 TEST_F(TagWindowTest, OnlyTheWidthCanChangeDownToTheSmallest) {
     ShowTags();
     ExpectLayout();
