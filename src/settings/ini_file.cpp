@@ -25,7 +25,7 @@ std::string ReadProfileText(const std::string& section, const std::string& key,
 } // namespace
 
 std::string SettingsFile() {
-    return SettingsFileIn(ProgramFolder());
+    return SettingsFileIn(RunFolders().Own);
 }
 
 std::string UserDecimalSeparator() {
