@@ -14,8 +14,9 @@ std::string InProgramFolder(const std::string& programFolder, const std::string&
     return programFolder + "\\" + name;
 }
 
-std::string ProgramFolders::StartingFile(
-    const std::string& name, const std::function<bool(const std::string&)>& exists) const {
+std::string
+ProgramFolders::StartingFile(const std::string& name,
+                             const std::function<bool(const std::string&)>& exists) const {
     const std::string own = OwnFile(name);
     if (Own == Program || exists(own))
         return own;

@@ -82,7 +82,8 @@ const ProgramFolders& RunFolders() {
         // A copy keeps the attributes: one from a read-only medium is made
         // writable.
         const std::string settings = own.OwnFile(kSettingsFileName);
-        if (CopyFileA(InProgramFolder(program, kSettingsFileName).c_str(), settings.c_str(), TRUE)) {
+        if (CopyFileA(InProgramFolder(program, kSettingsFileName).c_str(), settings.c_str(),
+                      TRUE)) {
             const DWORD attributes = GetFileAttributesA(settings.c_str());
             if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
                 SetFileAttributesA(settings.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);

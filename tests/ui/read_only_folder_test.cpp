@@ -163,8 +163,8 @@ TEST(Restart, FindsWhatTheFirstStartSaved) {
     EXPECT_EQ(own, OwnFolder());
     {
         ShownWindow w;
-        EXPECT_EQ(w.Presets(), (std::vector<std::string>{"--preset 2", "--preset 0 --silent",
-                                                         "--preset 5"}));
+        EXPECT_EQ(w.Presets(),
+                  (std::vector<std::string>{"--preset 2", "--preset 0 --silent", "--preset 5"}));
         EXPECT_EQ(w.window->OptionText(), "--preset 1");
         EXPECT_EQ(w.window->ReadTagSettings().Artist, "Starting Band");
         w.Close();
