@@ -24,8 +24,8 @@ TEST(WriteTextFile, ReplacesOrAppendsWithTheLastLineEnd) {
     EXPECT_FALSE(PathExists(dir / "*.tmp"));
 }
 
-// The replacement is written under a name of the system's making: a file of
-// the user's named like the target plus ".new" is neither written nor moved.
+// The replacement is written under a name of our own making: a file of the
+// user's named like the target plus ".new" is neither written nor moved.
 TEST(WriteTextFile, AFileNamedLikeAReplacementIsLeftAlone) {
     TestFolder dir("write");
     const std::string file = dir / "go.bat";
@@ -67,7 +67,7 @@ TEST(WriteTextFile, AReadOnlyScriptStaysAsItWas) {
     ASSERT_TRUE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY));
     std::string reason;
     EXPECT_FALSE(WriteTextFile("new", file, false, &reason));
-    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(reason, SystemErrorText(ERROR_ACCESS_DENIED));
     EXPECT_EQ(ReadFileBytes(file), "old\r\n");
     EXPECT_FALSE(PathExists(dir / "*.new"));
     EXPECT_FALSE(PathExists(dir / "*.tmp"));

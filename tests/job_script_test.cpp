@@ -110,6 +110,27 @@ TEST(BuildJobScript, WorkedExampleOnWindows98EndsWithAnEmptyLine) {
     EXPECT_EQ(text.find("pause"), std::string::npos);
 }
 
+// A script kept outside the program folder, one the user cannot write to, is
+// converted by its whole path, as the script has changed to the program folder
+// by then; nothing else of it changes.
+TEST(BuildJobScript, AScriptOutsideTheProgramFolderIsConvertedByItsPath) {
+    JobRequest r = WorkedExample();
+    r.Version = kWin98;
+    const std::string beside = FileText(BuildJobScript(r));
+    r.ScriptFolder = r.ProgramFolder;
+    EXPECT_EQ(FileText(BuildJobScript(r)), beside);
+
+    r.ScriptFolder = R"(C:\WINDOWS\Application Data\100%\Ombrel)";
+    std::string expected = beside;
+    const std::string line = "win2dos go.bat\r\n";
+    expected.replace(expected.find(line), line.size(),
+                     "win2dos \"C:\\WINDOWS\\Application Data\\100%%\\Ombrel\\go.bat\"\r\n");
+    EXPECT_EQ(FileText(BuildJobScript(r)), expected);
+
+    r.Version = kWinXP;
+    EXPECT_EQ(FileText(BuildJobScript(r)), kWorkedExampleText);
+}
+
 TEST(BuildJobScript, VersionLines) {
     struct Case {
         const char* what;

@@ -26,7 +26,7 @@ void RegisterCommonControls() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     RegisterCommonControls();
-    MainWindow window(ProgramFolder());
+    MainWindow window(RunFolders());
     window.Form().SetQuitOnClose(true);
     window.Show();
     if (!window.Form().Loaded()) {

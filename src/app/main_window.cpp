@@ -75,11 +75,11 @@ ui::FormDesign MainWindowDesign() {
 
 // The tag and About windows take the services as given, so that their own
 // message boxes belong to them.
-MainWindow::MainWindow(std::string programFolder, AppServices services)
-    : programFolder_(std::move(programFolder)), form_(MainWindowDesign()),
+MainWindow::MainWindow(ProgramFolders folders, AppServices services)
+    : folders_(std::move(folders)), form_(MainWindowDesign()),
       services_(WithRealServices(services, [this] { return form_.Handle(); })),
-      goServices_(GoPart(services_)), go_(programFolder_, goServices_),
-      tag_(form_, programFolder_, services, [this] { FocusFileList(); }), about_(form_, services) {
+      goServices_(GoPart(services_)), go_(folders_, goServices_),
+      tag_(form_, folders_, services, [this] { FocusFileList(); }), about_(form_, services) {
     form_.OnLoad = [this] { Load(); };
     form_.OnResize = [this] { Resize(); };
     form_.OnUnload = [this] { Unload(); };
@@ -87,7 +87,7 @@ MainWindow::MainWindow(std::string programFolder, AppServices services)
 }
 
 std::string MainWindow::PresetsPath() const {
-    return InProgramFolder(programFolder_, "presets.cfg");
+    return folders_.OwnFile("presets.cfg");
 }
 
 void MainWindow::WireEvents() {
@@ -100,7 +100,7 @@ void MainWindow::WireEvents() {
     cmdRmv_.OnClick = [this] { RemoveSelectedFiles(lvMp3_); };
     cmdClear_.OnClick = [this] { ClearFileList(lvMp3_); };
     cmdGo_.OnClick = [this] { go_.Run(*this); };
-    cmdHelp_.OnClick = [this] { RunCodecHelp(programFolder_, goServices_); };
+    cmdHelp_.OnClick = [this] { RunCodecHelp(folders_.Program, goServices_); };
     cmbPreset_.OnDropDown = [this] { FitDropDownWidth(cmbPreset_); };
     cmdAddPreset_.OnClick = [this] { AddPreset(cmbPreset_); };
     cmdRmvPreset_.OnClick = [this] { RemovePreset(cmbPreset_); };
@@ -115,11 +115,14 @@ void MainWindow::FocusFileList() {
         lvMp3_.SetFocus();
 }
 
+// The presets are read where the starting state lies and written to the own
+// folder.
 void MainWindow::Load() {
+    presetsRead_ = folders_.StartingFile("presets.cfg");
     std::string failure;
-    LoadListFromFile(PresetsPath(), cmbPreset_, &failure);
+    LoadListFromFile(presetsRead_, cmbPreset_, &failure);
     if (!failure.empty())
-        goServices_.ShowWarning(CannotReadMessage(PresetsPath(), failure));
+        goServices_.ShowWarning(CannotReadMessage(presetsRead_, failure));
     else
         loadedPresets_ = PresetItems(cmbPreset_);
     RestoreWindowSettings();
@@ -130,15 +133,14 @@ void MainWindow::Load() {
 }
 
 // The window's geometry, column width and control values come back from
-// Ombrel.ini in the program folder, which the program's start gives as its
-// own folder.
+// Ombrel.ini where the starting state lies, and go to the own folder's.
 void MainWindow::RestoreWindowSettings() {
-    LoadFormSettings(form_, SettingsFileIn(programFolder_), false);
+    LoadFormSettings(form_, folders_.StartingFile(kSettingsFileName), false);
 }
 
 // A settings file that is not one is kept as it is, and the user told.
 void MainWindow::SaveWindowSettings() {
-    const std::string file = SettingsFileIn(programFolder_);
+    const std::string file = SettingsFileIn(folders_.Own);
     if (!SaveFormSettings(form_, file, true))
         goServices_.ShowWarning(NotSettingsFileMessage(file));
 }
@@ -160,8 +162,8 @@ void MainWindow::Unload() {
     if (!loadedPresets_) {
         if (!presets.empty())
             goServices_.ShowWarning(CannotWriteMessage(
-                PresetsPath(), "It could not be read at start and is kept as it was; "
-                               "the presets added since are not saved."));
+                presetsRead_, "It could not be read at start and is kept as it was; "
+                              "the presets added since are not saved."));
     } else if (presets != *loadedPresets_ &&
                !SavePresetsToFile(PresetsPath(), presets, "", true, &failure)) {
         goServices_.ShowWarning(CannotWriteMessage(PresetsPath(), failure));

@@ -7,6 +7,7 @@
 #include "app/services.h"
 #include "app/tag_window.h"
 #include "files/file_entry.h"
+#include "files/program_folder.h"
 #include "jobs/go_command.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -20,9 +21,10 @@ inline constexpr int kProgramIcon = 1;
 // the program's start to its end; the program ends when it closes.
 class MainWindow final : public GoWindow {
   public:
-    // The presets and the job script live in the program folder. Services not
+    // The presets, the settings and the job script live in the run's own
+    // folder; a program folder alone is the portable set-up. Services not
     // given are the real ones.
-    MainWindow(std::string programFolder, AppServices services = {});
+    MainWindow(ProgramFolders folders, AppServices services = {});
     ~MainWindow() override = default;
 
     ui::Form& Form() { return form_; }
@@ -56,7 +58,9 @@ class MainWindow final : public GoWindow {
     void UnloadTagWindow();
     std::string PresetsPath() const;
 
-    std::string programFolder_;
+    ProgramFolders folders_;
+    // Where the presets were read from at start.
+    std::string presetsRead_;
     // The presets as read at start; none when presets.cfg could not be read.
     std::optional<std::vector<std::string>> loadedPresets_;
     ui::Form form_;

@@ -87,9 +87,9 @@ ui::FormDesign TagWindowDesign() {
     };
 }
 
-TagWindow::TagWindow(ui::Form& owner, std::string programFolder, AppServices services,
+TagWindow::TagWindow(ui::Form& owner, ProgramFolders folders, AppServices services,
                      std::function<void()> returnFocus)
-    : form_(TagWindowDesign(), &owner), programFolder_(std::move(programFolder)),
+    : form_(TagWindowDesign(), &owner), folders_(std::move(folders)),
       services_(WithRealServices(std::move(services), [this] { return form_.Handle(); })),
       goServices_(GoPart(services_)), returnFocus_(std::move(returnFocus)) {
     form_.OnLoad = [this] { Load(); };
@@ -110,7 +110,7 @@ void TagWindow::WireEvents() {
     cmdClear_.OnClick = [this] { ClearFields(); };
     cmdOK_.OnClick = [this] { Ok(); };
     cmdCancel_.OnClick = [this] { Cancel(); };
-    cmdTagHelp_.OnClick = [this] { RunTagHelp(programFolder_, goServices_); };
+    cmdTagHelp_.OnClick = [this] { RunTagHelp(folders_.Program, goServices_); };
 }
 
 void TagWindow::Load() {
@@ -124,17 +124,17 @@ void TagWindow::Load() {
     OptionsRule();
 }
 
-// The window's geometry and control values come back from Ombrel.ini in the
-// program folder; a restored option button or check box applies its display
-// rule through its click.
+// The window's geometry and control values come back from Ombrel.ini where
+// the starting state lies; a restored option button or check box applies its
+// display rule through its click.
 void TagWindow::RestoreWindowSettings() {
-    LoadFormSettings(form_, SettingsFileIn(programFolder_), false);
+    LoadFormSettings(form_, folders_.StartingFile(kSettingsFileName), false);
 }
 
-// On OK only. A settings file that is not one is kept as it is, and the
-// user told.
+// On OK only, to the own folder's Ombrel.ini. A settings file that is not
+// one is kept as it is, and the user told.
 void TagWindow::SaveWindowSettings() {
-    const std::string file = SettingsFileIn(programFolder_);
+    const std::string file = SettingsFileIn(folders_.Own);
     if (!SaveFormSettings(form_, file, true))
         goServices_.ShowWarning(NotSettingsFileMessage(file));
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/services.h"
+#include "files/program_folder.h"
 #include "jobs/go_command.h"
 #include "jobs/tag_command.h"
 #include "ui/controls.h"
@@ -20,7 +21,7 @@ class TagWindow {
     // The window is owned by the main window; services not given are the real
     // ones, with message boxes that belong to this window. returnFocus gives
     // the file list the focus when it is enabled.
-    TagWindow(ui::Form& owner, std::string programFolder, AppServices services,
+    TagWindow(ui::Form& owner, ProgramFolders folders, AppServices services,
               std::function<void()> returnFocus);
 
     ui::Form& Form() { return form_; }
@@ -50,7 +51,7 @@ class TagWindow {
     void SaveWindowSettings();
 
     ui::Form form_;
-    std::string programFolder_;
+    ProgramFolders folders_;
     AppServices services_;
     GoServices goServices_;
     std::function<void()> returnFocus_;

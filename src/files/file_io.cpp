@@ -68,25 +68,43 @@ bool ReplaceFile(const std::string& from, const std::string& to) {
     return MoveFileA(from.c_str(), to.c_str());
 }
 
+// A new file of a name of our making in the folder, "omb" and four hex digits
+// with ".tmp", created by this call and so no file of anyone else's. The
+// system's GetTempFileNameA is not used: Wine's answers success even when it
+// could not create the file, and the reason would be lost.
+FileHandle CreateNewFileIn(const std::string& folder, std::string& name) {
+    const std::string stem = (folder.empty() ? std::string(".\\") : folder) + "omb";
+    const DWORD start = GetTickCount() ^ (GetCurrentProcessId() << 8);
+    for (DWORD i = 0; i < 0x10000; ++i) {
+        const DWORD unique = (start + i) & 0xFFFF;
+        name = stem;
+        for (int shift = 12; shift >= 0; shift -= 4)
+            name += "0123456789ABCDEF"[(unique >> shift) & 0xF];
+        name += ".tmp";
+        FileHandle file(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file || (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS))
+            return file;
+    }
+    return FileHandle();
+}
+
 // A read-only file is refused as writing into it would be; renaming over it
-// would not be on every system. The replacement is written under a name the
-// system makes up and creates anew in the same folder, so no file of the
-// user's (such as a "go.bat.new" of their own) can be taken for it.
+// would not be on every system. The replacement is written under a name of
+// its own, created anew in the same folder, so no file of the user's (such as
+// a "go.bat.new" of their own) can be taken for it.
 bool ReplaceWhole(const std::string& bytes, const std::string& path, std::string* reason) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return Fail(reason);
     }
-    const std::string folder = DirectoryOf(path);
-    char name[MAX_PATH + 1] = {};
-    if (!GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "omb", 0, name))
-        return Fail(reason);
-    const std::string temporary = name;
+    std::string temporary;
     {
-        FileHandle file(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file || !WriteAll(file.Get(), bytes) || !Close(file)) {
+        FileHandle file = CreateNewFileIn(DirectoryOf(path), temporary);
+        if (!file)
+            return Fail(reason);
+        if (!WriteAll(file.Get(), bytes) || !Close(file)) {
             Fail(reason);
             file.Reset();
             DeleteFileA(temporary.c_str());

@@ -13,3 +13,13 @@ std::string ProgramFolderOf(const std::string& programFile) {
 std::string InProgramFolder(const std::string& programFolder, const std::string& name) {
     return programFolder + "\\" + name;
 }
+
+std::string
+ProgramFolders::StartingFile(const std::string& name,
+                             const std::function<bool(const std::string&)>& exists) const {
+    const std::string own = OwnFile(name);
+    if (Own == Program || exists(own))
+        return own;
+    const std::string program = InProgramFolder(Program, name);
+    return exists(program) ? program : own;
+}

@@ -43,8 +43,8 @@ std::string CannotStartMessage(const std::string& path, const std::string& reaso
     return "Cannot start " + path + ":\r\n" + reason;
 }
 
-GoCommand::GoCommand(std::string programFolder, GoServices services)
-    : programFolder_(std::move(programFolder)), services_(std::move(services)) {}
+GoCommand::GoCommand(ProgramFolders folders, GoServices services)
+    : folders_(std::move(folders)), services_(std::move(services)) {}
 
 void GoCommand::Run(GoWindow& window) {
     if (job_.Running()) {
@@ -81,14 +81,16 @@ void GoCommand::Run(GoWindow& window) {
     }
     request.Version = AskVersions(services_);
     request.AnsiCodePage = GetACP();
-    request.ProgramFolder = programFolder_;
+    request.ProgramFolder = folders_.Program;
+    if (folders_.Own != folders_.Program)
+        request.ScriptFolder = folders_.Own;
     const JobOutcome outcome = BuildJobScript(request);
     if (outcome.Kind == JobOutcomeKind::UnsupportedExtension) {
         services_.ShowWarning(kUnknownExtensionMessage);
         return;
     }
 
-    const std::string path = InProgramFolder(programFolder_, "go.bat");
+    const std::string path = folders_.OwnFile("go.bat");
     job_ = WriteAndStart(outcome.Script, path, path, services_);
 }
 

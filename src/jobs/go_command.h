@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "files/file_entry.h"
+#include "files/program_folder.h"
 #include "jobs/script_runner.h"
 #include "jobs/tag_command.h"
 #include "jobs/version_flags.h"
@@ -36,19 +37,20 @@ struct GoServices {
 inline constexpr const char* kJobRunningMessage =
     "A job is still running. Wait for it to finish or close its window.";
 
-// The Go command: turns the window's state into go.bat in the program folder
-// and starts it. It keeps the process it started last, so that a second Go
-// while that job still runs cannot rewrite the script under it.
+// The Go command: turns the window's state into go.bat in the run's own
+// folder (the program folder when it can be written) and starts it. It keeps
+// the process it started last, so that a second Go while that job still runs
+// cannot rewrite the script under it.
 class GoCommand {
   public:
-    GoCommand(std::string programFolder, GoServices services);
+    GoCommand(ProgramFolders folders, GoServices services);
 
     void Run(GoWindow& window);
     bool JobRunning() const { return job_.Running(); }
     const ProcessHandle& Job() const { return job_; }
 
   private:
-    std::string programFolder_;
+    ProgramFolders folders_;
     GoServices services_;
     ProcessHandle job_;
 };

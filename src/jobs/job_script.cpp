@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "files/path_text.h"
+#include "files/program_folder.h"
 #include "jobs/batch_text.h"
 
 namespace {
@@ -37,6 +38,14 @@ bool IsOfrTail(std::string_view tail) {
     return tail == "ofr" || tail == "OFR";
 }
 
+// The conversion runs after the change to the program folder, where only a
+// script that lies there can go by its name alone.
+std::string ScriptFromProgramFolder(const JobRequest& r) {
+    if (r.ScriptFolder.empty() || r.ScriptFolder == r.ProgramFolder)
+        return "go.bat";
+    return BatchQuoted(InProgramFolder(r.ScriptFolder, "go.bat"));
+}
+
 } // namespace
 
 bool OptionsRunInPlace(const std::string& options) {
@@ -58,7 +67,7 @@ JobOutcome BuildJobScript(const JobRequest& r) {
     script.Line(std::string_view(r.ProgramFolder).substr(0, 2));
     script.Line("cd " + BatchQuoted(r.ProgramFolder));
     if (v.IsWinNT4 || v.IsWin95 || v.IsWin98OrLater || v.IsWinME)
-        script.Line("win2dos go.bat");
+        script.Line("win2dos " + ScriptFromProgramFolder(r));
 
     const bool inPlace = OptionsRunInPlace(r.Options) || !r.OutputEnabled || r.OutputPath.empty();
     const std::string tagArguments = r.TagEnabled ? BuildTagArguments(r.Tags) : std::string();

@@ -20,6 +20,9 @@ struct JobRequest {
     // it, so that the interpreter reads non-ASCII names as they were written.
     unsigned AnsiCodePage = 1252;
     std::string ProgramFolder; // no trailing backslash except at a drive root
+    // The folder that go.bat is written to, when it is not the program folder
+    // (one the user cannot write to); empty otherwise.
+    std::string ScriptFolder;
 };
 
 enum class JobOutcomeKind { ScriptReady, UnsupportedExtension };

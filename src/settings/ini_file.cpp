@@ -52,7 +52,7 @@ bool ProfilesKeepUtf16() {
 } // namespace
 
 std::string SettingsFile() {
-    return SettingsFileIn(ProgramFolder());
+    return SettingsFileIn(RunFolders().Own);
 }
 
 std::string UserDecimalSeparator() {

@@ -12,7 +12,8 @@
 inline constexpr const char* kFormSection = "Form Data";
 inline constexpr const char* kControlSection = "Control Data";
 
-// Ombrel.ini in the folder of the running program.
+// Ombrel.ini in the run's own folder: the program folder when it can be
+// written.
 std::string SettingsFile();
 
 // The user's decimal separator, as the locale settings give it; "." when the
