@@ -26,11 +26,11 @@ std::vector<FileEntry> EntriesForDrop(const std::vector<std::string>& paths) {
         if (attributes == INVALID_FILE_ATTRIBUTES)
             continue;
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            entries.push_back({PathPart(path, 1), DirectoryOf(path)});
+            entries.push_back({PathPart(path, 1, GetACP()), DirectoryOf(path, GetACP())});
             continue;
         }
         for (const std::string& name : ScanFolder(path, "*.ofr;*.wav", false)) {
-            if (!TrimControlChars(name).empty())
+            if (!TrimsToNothing(name))
                 entries.push_back({name, path + "\\"});
         }
     }

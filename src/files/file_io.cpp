@@ -11,7 +11,7 @@ std::string SystemErrorText(DWORD error) {
     const LocalMemory<char> owned(buffer);
     std::string text;
     if (length && buffer)
-        text = TrimControlChars(std::string(buffer, length));
+        text = TrimControlChars(std::string(buffer, length), GetACP());
     if (text.empty())
         text = "System error " + std::to_string(error) + ".";
     return text;
@@ -78,7 +78,7 @@ bool ReplaceWhole(const std::string& bytes, const std::string& path, std::string
         SetLastError(ERROR_ACCESS_DENIED);
         return Fail(reason);
     }
-    const std::string folder = DirectoryOf(path);
+    const std::string folder = DirectoryOf(path, GetACP());
     char name[MAX_PATH + 1] = {};
     if (!GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "omb", 0, name))
         return Fail(reason);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "files/ansi_chars.h"
 #include "files/file_io.h"
 #include "files/path_text.h"
 
@@ -43,9 +44,10 @@ std::string CommandInterpreter() {
 // The folder a script is started in: its own, without the doubled backslash
 // that its name holds at a drive root (C:\\go.bat) or in the temporary folder.
 std::string StartFolderOf(const std::string& path) {
-    std::string folder = DirectoryOf(path);
-    while (folder.size() > 1 && folder.back() == '\\' && folder[folder.size() - 2] == '\\')
-        folder.pop_back();
+    std::string folder = DirectoryOf(path, GetACP());
+    const std::size_t backslashes = TrailingBackslashes(folder, GetACP());
+    if (backslashes > 1)
+        folder.resize(folder.size() - (backslashes - 1));
     return folder;
 }
 
@@ -58,7 +60,7 @@ std::string StartFolderOf(const std::string& path) {
 // of its own (Wine's reads "help.bat" as its HELP with the argument ".bat").
 StartResult StartBatchFile(const std::string& path) {
     const std::string folder = StartFolderOf(path);
-    std::string command = "\"" + CommandInterpreter() + "\" /c .\\" + PathPart(path, 1);
+    std::string command = "\"" + CommandInterpreter() + "\" /c .\\" + PathPart(path, 1, GetACP());
     std::vector<char> line(command.begin(), command.end());
     line.push_back('\0');
 
@@ -78,5 +80,5 @@ std::string TempDirectory() {
     char buffer[256];
     std::fill(std::begin(buffer), std::end(buffer), ' ');
     GetTempPathA(sizeof buffer, buffer);
-    return TrimControlChars(std::string(buffer, sizeof buffer));
+    return TrimControlChars(std::string(buffer, sizeof buffer), GetACP());
 }
