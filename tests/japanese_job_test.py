@@ -1,7 +1,7 @@
 """A job under a Japanese locale, where Wine's ANSI and OEM code pages are 932:
 names whose characters end in the byte of a backslash (表, ソ, 能) are encoded
 into an output folder 出力 through the real go.bat and cmd.exe, tagged with an
-album that ends in ソ, and decoded back byte for byte."""
+album that ends in ソ, and decoded back byte for byte into a new folder 能力."""
 import argparse
 import os
 import shutil
@@ -82,9 +82,10 @@ class JapaneseLocale(unittest.TestCase):
             tags = {k: str(v) for k, v in APEv2(os.path.join(out, name + ".ofr")).items()}
             self.assertEqual(tags.get("Album"), ALBUM, name)
 
-        back = os.path.join(self.work, "復元")
+        back = os.path.join(self.work, "復元", "能力")
         self.job("", "--output", windows_path(back),
                  *(windows_path(os.path.join(out, n + ".ofr")) for n in NAMES))
+        self.assertEqual(os.listdir(os.path.dirname(back)), ["能力"], "the folders made")
         for name in NAMES:
             with open(os.path.join(back, name + ".wav"), "rb") as f:
                 self.assertEqual(f.read(), originals[name], name)

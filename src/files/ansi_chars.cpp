@@ -14,6 +14,10 @@ std::vector<std::size_t> CharStarts(std::string_view text, unsigned codePage) {
 
 } // namespace
 
+bool IsDoubleBytePage(unsigned codePage) {
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
+}
+
 bool IsLeadByte(unsigned codePage, char byte) {
     const auto b = static_cast<unsigned char>(byte);
     switch (codePage) {

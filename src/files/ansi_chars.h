@@ -14,6 +14,9 @@
 // never the second byte of a character in these pages, but letters are, and
 // in 932, 936 and 950 so is "\".
 
+// Whether the code page has characters of two bytes.
+bool IsDoubleBytePage(unsigned codePage);
+
 // Whether the byte begins a character of two bytes in the code page.
 bool IsLeadByte(unsigned codePage, char byte);
 

@@ -21,7 +21,19 @@ DWORD ProcessHandle::ExitCode() const {
     return code;
 }
 
+// The system's function may cut the path at every byte of a backslash, the
+// second byte of a double-byte character too (Wine's does, and makes a folder
+// 能 beside 能力), so in those code pages the folders are made here, by
+// character.
 void MakeSureOutputFolder(const std::string& path) {
+    const unsigned codePage = GetACP();
+    if (IsDoubleBytePage(codePage)) {
+        for (std::size_t at = 0; at < path.size(); at = NextChar(path, at, codePage)) {
+            if (at > 0 && path[at] == '\\')
+                CreateDirectoryA(path.substr(0, at).c_str(), nullptr);
+        }
+        return;
+    }
     using MakeSure = BOOL(WINAPI*)(const char*);
     const ModuleHandle imagehlp(LoadLibraryA("imagehlp.dll"));
     if (!imagehlp)
