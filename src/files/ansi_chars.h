@@ -10,9 +10,9 @@
 // that the code on names and values needs no Windows. A lead byte at the end
 // of the text or before a NUL is a character of its own, as for CharNextExA.
 //
-// Spaces, line breaks, NULs, "\", "/", ".", ":", "%" and the double quote are
-// never the second byte of a character in these pages, but letters are, and
-// in 932, 936 and 950 so is "\".
+// Spaces, line breaks, NULs, "/", ".", ":", "%" and the double quote are never
+// the second byte of a character in these pages, but letters are, and in 932,
+// 936 and 950 so is "\".
 
 // Whether the code page has characters of two bytes.
 bool IsDoubleBytePage(unsigned codePage);
