@@ -5,7 +5,6 @@ album that ends in ソ, and decoded back byte for byte into a new folder 能力.
 import argparse
 import os
 import shutil
-import subprocess
 import sys
 import unittest
 
@@ -20,23 +19,13 @@ ALBUM = "ミソ"
 
 
 def japanese_environment():
-    """The environment of a Wine process with the Japanese locale. Wine takes
-    its code pages from the locale's name, but its Unix file names from the C
-    library's locale, which must exist for the names to come through: it is
-    compiled into the work folder, so the system's locales stay as they are,
-    and named by an absolute path, as the tools run in folders of their own."""
-    locales = os.path.abspath(os.path.join(OPTS.work, "locale"))
-    if not os.path.isfile(os.path.join(locales, "ja_JP.UTF-8", "LC_CTYPE")):
-        os.makedirs(locales, exist_ok=True)
-        made = subprocess.run(["localedef", "-i", "ja_JP", "-f", "UTF-8",
-                               os.path.join(locales, "ja_JP.UTF-8")],
-                              capture_output=True, text=True)
-        if made.returncode not in (0, 1):  # 1: made, with warnings
-            raise RuntimeError("localedef ja_JP.UTF-8 failed: " + made.stderr)
+    """The environment of a Wine process with the Japanese locale, whose C
+    library locale the test run has compiled into a folder of its own. The
+    folder is named by an absolute path: the tools run in folders of theirs."""
     env = dict(os.environ)
     for name in ("LANG", "LANGUAGE") + tuple(k for k in env if k.startswith("LC_")):
         env.pop(name, None)
-    env.update(LOCPATH=locales, LC_ALL="ja_JP.UTF-8")
+    env.update(LOCPATH=os.path.abspath(OPTS.locales), LC_ALL="ja_JP.UTF-8")
     return env
 
 
@@ -96,6 +85,7 @@ if __name__ == "__main__":
     parser.add_argument("--wine-run", required=True)
     parser.add_argument("--dist", required=True)
     parser.add_argument("--runner", required=True)
+    parser.add_argument("--locales", required=True)
     parser.add_argument("--work", required=True)
     OPTS = parser.parse_args()
     unittest.main(argv=sys.argv[:1], verbosity=2)
