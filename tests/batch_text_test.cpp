@@ -19,6 +19,6 @@ TEST(BatchText, DoublesPercentAndTrailingBackslashesOnlyWhereAsked) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BatchQuoted(c.in), c.quoted) << c.in;
-        EXPECT_EQ(BatchQuotedArgument(c.in), c.argument) << c.in;
+        EXPECT_EQ(BatchQuotedArgument(c.in, 1252), c.argument) << c.in;
     }
 }

@@ -32,21 +32,21 @@ TEST(HelpScripts, BothScriptsForEveryVersionAnswer) {
         {"NT after XP", kAfterXP, true}, {"no answer", kNone, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(BuildCodecHelpScript(c.version, R"(C:\Audio Tools)") + "\r\n",
+        EXPECT_EQ(BuildCodecHelpScript(c.version, R"(C:\Audio Tools)", 1252) + "\r\n",
                   c.pause ? codecPause : codecNoPause)
             << c.what;
-        EXPECT_EQ(BuildTagHelpScript(c.version, R"(C:\Audio Tools)") + "\r\n",
+        EXPECT_EQ(BuildTagHelpScript(c.version, R"(C:\Audio Tools)", 1252) + "\r\n",
                   c.pause ? tagPause : tagNoPause)
             << c.what;
     }
 }
 
 TEST(HelpScripts, DriveRoot) {
-    EXPECT_EQ(BuildTagHelpScript(kNT4, "D:\\") + "\r\n",
+    EXPECT_EQ(BuildTagHelpScript(kNT4, "D:\\", 1252) + "\r\n",
               "@echo off\r\nD:\r\ncd \"D:\\\"\r\nTag.exe --help | more\r\npause\r\n");
 }
 
 TEST(HelpScripts, ProgramFolderWithPercentIsEscaped) {
-    EXPECT_EQ(BuildCodecHelpScript({}, R"(C:\50% off)"),
+    EXPECT_EQ(BuildCodecHelpScript({}, R"(C:\50% off)", 1252),
               "@echo off\r\nC:\r\ncd \"C:\\50%% off\"\r\nofr.exe --help | more\r\n");
 }

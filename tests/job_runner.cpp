@@ -1,7 +1,7 @@
 // Runs one job as the Go command does, on the system's own answers: the
-// version flags and the ANSI code page as this process gets them, go.bat
-// built with BuildJobScript, written into the program folder, started with
-// StartBatchFile and waited for.
+// version flags and the ANSI code page as this process gets them, the output
+// folder made, go.bat built with BuildJobScript, written into the program
+// folder, started with StartBatchFile and waited for.
 //
 //   job_runner FOLDER OPTIONS [--output DIR] [--album TEXT] FILE...
 //
@@ -12,8 +12,10 @@
 #include <cstring>
 #include <string>
 
+#include "files/path_text.h"
 #include "jobs/job_script.h"
 #include "jobs/os_version.h"
+#include "jobs/script_runner.h"
 #include "run_job.h"
 
 int main(int argc, char** argv) {
@@ -27,14 +29,14 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--output") == 0 && i + 1 < argc) {
             job.OutputEnabled = true;
-            job.OutputPath = NormaliseOutputPath(argv[++i], true);
+            job.OutputPath = NormaliseOutputPath(argv[++i], true, job.AnsiCodePage);
+            MakeSureOutputFolder(job.OutputPath);
         } else if (std::strcmp(argv[i], "--album") == 0 && i + 1 < argc) {
             job.TagEnabled = true;
             job.Tags.Album = argv[++i];
         } else {
-            const std::string path = argv[i];
-            const std::size_t slash = path.find_last_of('\\');
-            job.Files.push_back({path.substr(slash + 1), path.substr(0, slash + 1)});
+            job.Files.push_back(
+                {PathPart(argv[i], 1, job.AnsiCodePage), DirectoryOf(argv[i], job.AnsiCodePage)});
         }
     }
 

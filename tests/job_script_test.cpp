@@ -279,5 +279,5 @@ TEST(NormaliseOutputPath, TrimsAndAddsTheBackslashWhenSwitchedOn) {
         {"\r\nD:\\x\r\n", true, R"(D:\x\)"},  {"", true, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NormaliseOutputPath(c.in, c.enabled), c.out) << c.in;
+        EXPECT_EQ(NormaliseOutputPath(c.in, c.enabled, 1252), c.out) << c.in;
 }

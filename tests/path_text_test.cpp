@@ -20,7 +20,7 @@ TEST(TrimControlChars, StripsSpacesAndLineControlsAtTheEnds) {
         {"other blanks stay", "\vx\f", "\vx\f"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TrimControlChars(c.in), c.out) << c.what;
+        EXPECT_EQ(TrimControlChars(c.in, 1252), c.out) << c.what;
 }
 
 TEST(PathPart, SplitsTheFileNameLikeTheWorkedExamples) {
@@ -41,24 +41,24 @@ TEST(PathPart, SplitsTheFileNameLikeTheWorkedExamples) {
         {R"(http://h/d\f.wav)", "f.wav", "f", "wav", ".wav", R"(http://h/d\/)"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PathPart(c.path, 1), c.name) << c.path;
-        EXPECT_EQ(PathPart(c.path, 2), c.base) << c.path;
-        EXPECT_EQ(PathPart(c.path, 3), c.ext) << c.path;
-        EXPECT_EQ(PathPart(c.path, 4), c.dotExt) << c.path;
-        EXPECT_EQ(DirectoryOf(c.path), c.dir) << c.path;
+        EXPECT_EQ(PathPart(c.path, 1, 1252), c.name) << c.path;
+        EXPECT_EQ(PathPart(c.path, 2, 1252), c.base) << c.path;
+        EXPECT_EQ(PathPart(c.path, 3, 1252), c.ext) << c.path;
+        EXPECT_EQ(PathPart(c.path, 4, 1252), c.dotExt) << c.path;
+        EXPECT_EQ(DirectoryOf(c.path, 1252), c.dir) << c.path;
     }
 }
 
 TEST(PathPart, PartsOutsideOneToFourAreEmpty) {
     for (int part : {0, 5, -1, 32767, -32768}) {
-        EXPECT_EQ(PathPart(R"(C:\a\b.wav)", part), "") << part;
-        EXPECT_EQ(PathPart("", part), "") << part;
+        EXPECT_EQ(PathPart(R"(C:\a\b.wav)", part, 1252), "") << part;
+        EXPECT_EQ(PathPart("", part, 1252), "") << part;
     }
 }
 
 TEST(AddBackslash, AddsOnlyWhenMissing) {
-    EXPECT_EQ(AddBackslash(""), "\\");
-    EXPECT_EQ(AddBackslash(R"(C:\dir\)"), R"(C:\dir\)");
-    EXPECT_EQ(AddBackslash("C:/dir/"), R"(C:/dir/\)");
-    EXPECT_EQ(AddBackslash(R"(C:\dir)"), R"(C:\dir\)");
+    EXPECT_EQ(AddBackslash("", 1252), "\\");
+    EXPECT_EQ(AddBackslash(R"(C:\dir\)", 1252), R"(C:\dir\)");
+    EXPECT_EQ(AddBackslash("C:/dir/", 1252), R"(C:/dir/\)");
+    EXPECT_EQ(AddBackslash(R"(C:\dir)", 1252), R"(C:\dir\)");
 }

@@ -34,7 +34,8 @@ TEST(BuildTagCommand, LinesForTheFieldCases) {
          kHead + R"( --scheme "X\\" --artist "100%% Pure" --comment "C:\\" )" + kTarget},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BuildTagCommand(c.settings, BuildTagArguments(c.settings), kTarget), c.line)
+        EXPECT_EQ(BuildTagCommand(c.settings, BuildTagArguments(c.settings, 1252), kTarget, 1252),
+                  c.line)
             << c.what;
 }
 

@@ -11,8 +11,8 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def run_under_wine(wine_run, *args):
-    return subprocess.run([wine_run, *args], capture_output=True, timeout=180)
+def run_under_wine(wine_run, *args, env=None):
+    return subprocess.run([wine_run, *args], capture_output=True, timeout=180, env=env)
 
 
 def write_wav(path, frame_count):

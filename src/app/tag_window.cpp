@@ -18,7 +18,7 @@ constexpr const char* kSchemeTip = "A = artist, L = album, N = track number, T =
 
 // Replaces the box's text by its trimmed self and returns it.
 template <class Box> std::string TrimInPlace(Box& box) {
-    std::string text = TrimControlChars(box.Text());
+    std::string text = TrimControlChars(box.Text(), GetACP());
     box.SetText(text);
     return text;
 }

@@ -51,7 +51,7 @@ DropEntries EntriesForDrop(const std::vector<std::string>& paths) {
             continue;
         }
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            add({PathPart(path, 1), DirectoryOf(path)});
+            add({PathPart(path, 1, GetACP()), DirectoryOf(path, GetACP())});
             continue;
         }
         if (path.size() > kLongestSearchedFolder) {
@@ -59,7 +59,7 @@ DropEntries EntriesForDrop(const std::vector<std::string>& paths) {
             continue;
         }
         for (const std::string& name : ScanFolder(path, kDropPatterns, false)) {
-            if (!TrimControlChars(name).empty())
+            if (!TrimsToNothing(name))
                 add({name, path + "\\"});
         }
     }

@@ -11,7 +11,7 @@ std::string SystemErrorText(DWORD error) {
     const LocalMemory<char> owned(buffer);
     std::string text;
     if (length && buffer)
-        text = TrimControlChars(std::string(buffer, length));
+        text = TrimControlChars(std::string(buffer, length), GetACP());
     if (text.empty())
         text = "System error " + std::to_string(error) + ".";
     return text;
@@ -101,7 +101,7 @@ bool ReplaceWhole(const std::string& bytes, const std::string& path, std::string
     }
     std::string temporary;
     {
-        FileHandle file = CreateNewFileIn(DirectoryOf(path), temporary);
+        FileHandle file = CreateNewFileIn(DirectoryOf(path, GetACP()), temporary);
         if (!file)
             return Fail(reason);
         if (!WriteAll(file.Get(), bytes) || !Close(file)) {

@@ -27,7 +27,7 @@ std::string FolderPathOf(const ITEMIDLIST* item) {
     char path[512] = {};
     if (!item || !SHGetPathFromIDListA(item, path))
         return {};
-    return AddBackslash(path);
+    return AddBackslash(path, GetACP());
 }
 
 std::string BrowseForFolder(HWND owner, const std::string& title) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "files/path_exists.h"
+#include "files/path_text.h"
 #include "base/handles.h"
 
 namespace {
@@ -35,9 +36,7 @@ bool IsFolderLike(const WIN32_FIND_DATAA& entry) {
 std::vector<std::string> ScanFolder(const std::string& folder, const std::string& patterns,
                                     bool markFolders) {
     std::vector<std::string> results;
-    std::string prefix = folder;
-    if (prefix.empty() || prefix.back() != '\\')
-        prefix += '\\';
+    const std::string prefix = AddBackslash(folder, GetACP());
     if (PathExists(std::nullopt, prefix)) {
         for (const std::string& pattern : SplitAtSemicolons(patterns)) {
             WIN32_FIND_DATAA entry;

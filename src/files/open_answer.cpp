@@ -16,7 +16,7 @@ std::optional<OpenFileResult> ReadOpenFileAnswer(std::string_view buffer, std::s
                                                  std::string_view title) {
     OpenFileResult result;
     result.Cancelled = false;
-    if (!TrimControlChars(UpToNul(title)).empty()) {
+    if (!TrimsToNothing(UpToNul(title))) {
         const auto end = buffer.find('\0');
         if (end == std::string_view::npos || fileOffset > end)
             return std::nullopt;

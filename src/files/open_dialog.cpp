@@ -132,7 +132,7 @@ const std::string kAddFilesFilter = "WAVE and OptimFROG files (*.wav, *.ofr)\0*.
 
 void AddFilesFromDialog(ui::ListView& list, const OpenFilesAnswer& openFiles) {
     const OpenFileResult result = openFiles(kAddFilesFilter, false);
-    const std::string folder = AddBackslash(result.Directory);
+    const std::string folder = AddBackslash(result.Directory, GetACP());
     std::vector<FileEntry> entries;
     entries.reserve(result.Files.size());
     for (const std::string& name : result.Files)

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/handles.h"
+#include "files/path_text.h"
 
 namespace {
 
@@ -34,9 +35,7 @@ bool PathExists(const std::optional<std::string>& fileName,
 
     std::string prefix;
     if (folder) {
-        prefix = *folder;
-        if (prefix.empty() || prefix.back() != '\\')
-            prefix += '\\';
+        prefix = AddBackslash(*folder, GetACP());
     }
     if (fileName) {
         return AnyEntry(prefix + *fileName,

@@ -2,8 +2,8 @@
 
 #include "files/path_text.h"
 
-std::string ProgramFolderOf(const std::string& programFile) {
-    std::string folder = DirectoryOf(programFile);
+std::string ProgramFolderOf(const std::string& programFile, unsigned codePage) {
+    std::string folder = DirectoryOf(programFile, codePage);
     const bool driveRoot = folder.size() == 3 && folder[1] == ':';
     if (!folder.empty() && !driveRoot)
         folder.pop_back();

@@ -1,5 +1,7 @@
 #include "jobs/batch_text.h"
 
+#include "files/ansi_chars.h"
+
 std::string EscapePercent(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -15,9 +17,7 @@ std::string BatchQuoted(std::string_view text) {
     return '"' + EscapePercent(text) + '"';
 }
 
-std::string BatchQuotedArgument(std::string_view text) {
-    std::size_t trailing = 0;
-    while (trailing < text.size() && text[text.size() - 1 - trailing] == '\\')
-        ++trailing;
+std::string BatchQuotedArgument(std::string_view text, unsigned codePage) {
+    const std::size_t trailing = TrailingBackslashes(text, codePage);
     return '"' + EscapePercent(text) + std::string(trailing, '\\') + '"';
 }

@@ -6,7 +6,8 @@
 // other end receives them exactly as they are.
 //
 // The command interpreter expands "%" inside a batch file even between double
-// quotes, so every "%" is doubled. Between double quotes "& ^ ! ( ) < > |"
+// quotes, so every "%" is doubled ("%" is never the second byte of a
+// double-byte character, so this needs no code page). Between double quotes "& ^ ! ( ) < > |"
 // pass unchanged. A double quote inside a value cannot be written safely in
 // every command interpreter; callers refuse such values before they get here.
 
@@ -19,5 +20,7 @@ std::string BatchQuoted(std::string_view text);
 
 // As BatchQuoted, and trailing backslashes doubled before the closing quote,
 // so that the C runtime of the tool reads them as written instead of taking
-// the last one as an escaped quote. Used for tag values and the scheme.
-std::string BatchQuotedArgument(std::string_view text);
+// the last one as an escaped quote. Used for tag values and the scheme. The
+// backslashes are characters of the ANSI code page: the second byte of a
+// double-byte character is no backslash to the tool.
+std::string BatchQuotedArgument(std::string_view text, unsigned codePage);

@@ -60,7 +60,7 @@ void GoCommand::Run(GoWindow& window) {
     }
 
     request.OutputEnabled = window.OutputChecked();
-    request.OutputPath = NormaliseOutputPath(window.OutputText(), request.OutputEnabled);
+    request.OutputPath = NormaliseOutputPath(window.OutputText(), request.OutputEnabled, GetACP());
     window.SetOutputText(request.OutputPath);
     if (request.OutputEnabled && !request.OutputPath.empty())
         MakeSureOutputFolder(request.OutputPath);
@@ -98,13 +98,13 @@ void GoCommand::Run(GoWindow& window) {
 // backslash to a folder that already ends with one, the tagger's adds none.
 // Both name help.bat in the temporary folder.
 void RunCodecHelp(const std::string& programFolder, const GoServices& services) {
-    const std::string text = BuildCodecHelpScript(AskVersions(services), programFolder);
+    const std::string text = BuildCodecHelpScript(AskVersions(services), programFolder, GetACP());
     const std::string written = TempDirectory() + "\\help.bat";
     WriteAndStart(text, written, TempDirectory() + "\\help.bat", services);
 }
 
 void RunTagHelp(const std::string& programFolder, const GoServices& services) {
-    const std::string text = BuildTagHelpScript(AskVersions(services), programFolder);
+    const std::string text = BuildTagHelpScript(AskVersions(services), programFolder, GetACP());
     const std::string written = TempDirectory() + "help.bat";
     WriteAndStart(text, written, TempDirectory() + "help.bat", services);
 }

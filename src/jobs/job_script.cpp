@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "files/ansi_chars.h"
 #include "files/path_text.h"
 #include "files/program_folder.h"
 #include "jobs/batch_text.h"
@@ -27,8 +28,8 @@ class ScriptText {
 };
 
 // The last three characters of the name, or the whole name when shorter.
-std::string_view Tail(std::string_view name) {
-    return name.size() <= 3 ? name : name.substr(name.size() - 3);
+std::string_view Tail(std::string_view name, unsigned codePage) {
+    return LastChars(name, 3, codePage);
 }
 
 bool IsWavTail(std::string_view tail) {
@@ -64,18 +65,19 @@ JobOutcome BuildJobScript(const JobRequest& r) {
     script.Line("@echo off");
     if (v.IsWinXP || v.IsWin2000 || v.IsWinNTAfterXP)
         script.Line("chcp " + std::to_string(r.AnsiCodePage) + " >nul");
-    script.Line(std::string_view(r.ProgramFolder).substr(0, 2));
+    script.Line(FirstChars(r.ProgramFolder, 2, r.AnsiCodePage));
     script.Line("cd " + BatchQuoted(r.ProgramFolder));
     if (v.IsWinNT4 || v.IsWin95 || v.IsWin98OrLater || v.IsWinME)
         script.Line("win2dos " + ScriptFromProgramFolder(r));
 
     const bool inPlace = OptionsRunInPlace(r.Options) || !r.OutputEnabled || r.OutputPath.empty();
-    const std::string tagArguments = r.TagEnabled ? BuildTagArguments(r.Tags) : std::string();
+    const std::string tagArguments =
+        r.TagEnabled ? BuildTagArguments(r.Tags, r.AnsiCodePage) : std::string();
 
     for (const FileEntry& row : r.Files) {
         const std::string source = BatchQuoted(row.Folder + row.Name);
-        const std::string base = PathPart(row.Name, 2);
-        const std::string_view tail = Tail(row.Name);
+        const std::string base = PathPart(row.Name, 2, r.AnsiCodePage);
+        const std::string_view tail = Tail(row.Name, r.AnsiCodePage);
         std::string target;
         std::string command = "ofr.exe " + r.Options + " " + source;
         if (inPlace) {
@@ -95,7 +97,7 @@ JobOutcome BuildJobScript(const JobRequest& r) {
         script.Line("if errorlevel 1 goto end");
         if (r.TagEnabled && IsWavTail(tail)) {
             script.Line("echo.");
-            script.Line(BuildTagCommand(r.Tags, tagArguments, target));
+            script.Line(BuildTagCommand(r.Tags, tagArguments, target, r.AnsiCodePage));
         }
         script.Line(kSeparator);
     }
@@ -106,9 +108,9 @@ JobOutcome BuildJobScript(const JobRequest& r) {
     return {JobOutcomeKind::ScriptReady, script.Take()};
 }
 
-std::string NormaliseOutputPath(const std::string& text, bool outputEnabled) {
-    std::string path = TrimControlChars(text);
-    if (!path.empty() && outputEnabled && path.back() != '\\')
+std::string NormaliseOutputPath(const std::string& text, bool outputEnabled, unsigned codePage) {
+    std::string path = TrimControlChars(text, codePage);
+    if (!path.empty() && outputEnabled && TrailingBackslashes(path, codePage) == 0)
         path += '\\';
     return path;
 }

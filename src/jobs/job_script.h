@@ -18,6 +18,7 @@ struct JobRequest {
     VersionFlags Version;
     // The ANSI code page the script is written in: the console is switched to
     // it, so that the interpreter reads non-ASCII names as they were written.
+    // Names, folders and tag values are texts in it, walked by its characters.
     unsigned AnsiCodePage = 1252;
     std::string ProgramFolder; // no trailing backslash except at a drive root
     // The folder that go.bat is written to, when it is not the program folder
@@ -58,4 +59,4 @@ JobOutcome BuildJobScript(const JobRequest& request);
 
 // The output path as Go leaves it in its text box: trimmed, and with a
 // trailing backslash when it is not empty and the output folder is switched on.
-std::string NormaliseOutputPath(const std::string& text, bool outputEnabled);
+std::string NormaliseOutputPath(const std::string& text, bool outputEnabled, unsigned codePage);

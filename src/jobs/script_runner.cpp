@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "files/ansi_chars.h"
 #include "files/file_io.h"
 #include "files/path_text.h"
 #include "jobs/os_version.h"
@@ -21,7 +22,19 @@ DWORD ProcessHandle::ExitCode() const {
     return code;
 }
 
+// The system's function may cut the path at every byte of a backslash, the
+// second byte of a double-byte character too (Wine's does, and makes a folder
+// 能 beside 能力), so in those code pages the folders are made here, by
+// character.
 void MakeSureOutputFolder(const std::string& path) {
+    const unsigned codePage = GetACP();
+    if (IsDoubleBytePage(codePage)) {
+        for (std::size_t at = 0; at < path.size(); at = NextChar(path, at, codePage)) {
+            if (at > 0 && path[at] == '\\')
+                CreateDirectoryA(path.substr(0, at).c_str(), nullptr);
+        }
+        return;
+    }
     using MakeSure = BOOL(WINAPI*)(const char*);
     const ModuleHandle imagehlp(LoadLibraryA("imagehlp.dll"));
     if (!imagehlp)
@@ -44,9 +57,10 @@ std::string CommandInterpreter() {
 // The folder a script is started in: its own, without the doubled backslash
 // that its name holds at a drive root (C:\\go.bat) or in the temporary folder.
 std::string StartFolderOf(const std::string& path) {
-    std::string folder = DirectoryOf(path);
-    while (folder.size() > 1 && folder.back() == '\\' && folder[folder.size() - 2] == '\\')
-        folder.pop_back();
+    std::string folder = DirectoryOf(path, GetACP());
+    const std::size_t backslashes = TrailingBackslashes(folder, GetACP());
+    if (backslashes > 1)
+        folder.resize(folder.size() - (backslashes - 1));
     return folder;
 }
 
@@ -59,7 +73,7 @@ std::string StartFolderOf(const std::string& path) {
 // of its own (Wine's reads "help.bat" as its HELP with the argument ".bat").
 StartResult StartBatchFile(const std::string& path) {
     const std::string folder = StartFolderOf(path);
-    std::string command = "\"" + CommandInterpreter() + "\" /c .\\" + PathPart(path, 1);
+    std::string command = "\"" + CommandInterpreter() + "\" /c .\\" + PathPart(path, 1, GetACP());
     std::vector<char> line(command.begin(), command.end());
     line.push_back('\0');
 
@@ -120,5 +134,5 @@ std::string TempDirectory() {
     char buffer[256];
     std::fill(std::begin(buffer), std::end(buffer), ' ');
     GetTempPathA(sizeof buffer, buffer);
-    return TrimControlChars(std::string(buffer, sizeof buffer));
+    return TrimControlChars(std::string(buffer, sizeof buffer), GetACP());
 }

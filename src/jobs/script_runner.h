@@ -23,8 +23,9 @@ class ProcessHandle : public KernelHandle {
 };
 
 // Creates every missing folder of the path up to its last backslash with
-// imagehlp's MakeSureDirectoryPathExists. Any failure, including a missing
-// library or entry point, is ignored.
+// imagehlp's MakeSureDirectoryPathExists, or folder by folder in the
+// double-byte ANSI code pages. Any failure, including a missing library or
+// entry point, is ignored.
 void MakeSureOutputFolder(const std::string& path);
 
 struct StartResult {

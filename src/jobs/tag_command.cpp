@@ -4,9 +4,10 @@
 
 namespace {
 
-void AppendField(std::string& out, const char* option, const std::string& value) {
+void AppendField(std::string& out, const char* option, const std::string& value,
+                 unsigned codePage) {
     if (!value.empty())
-        out += std::string(" ") + option + " " + BatchQuotedArgument(value);
+        out += std::string(" ") + option + " " + BatchQuotedArgument(value, codePage);
 }
 
 bool HoldsQuote(const std::string& s) {
@@ -15,23 +16,23 @@ bool HoldsQuote(const std::string& s) {
 
 } // namespace
 
-std::string BuildTagArguments(const TagSettings& s) {
+std::string BuildTagArguments(const TagSettings& s, unsigned codePage) {
     std::string out;
-    AppendField(out, "--album", s.Album);
-    AppendField(out, "--artist", s.Artist);
-    AppendField(out, "--year", s.Year);
-    AppendField(out, "--genre", s.Genre);
-    AppendField(out, "--comment", s.Comment);
+    AppendField(out, "--album", s.Album, codePage);
+    AppendField(out, "--artist", s.Artist, codePage);
+    AppendField(out, "--year", s.Year, codePage);
+    AppendField(out, "--genre", s.Genre, codePage);
+    AppendField(out, "--comment", s.Comment, codePage);
     if (s.UseOtherOptions)
         out += " " + s.OtherOptions;
     return out;
 }
 
 std::string BuildTagCommand(const TagSettings& s, const std::string& arguments,
-                            const std::string& target) {
+                            const std::string& target, unsigned codePage) {
     std::string line = "Tag.exe --nocheck --force ape2 --auto";
     if (!s.AutoScheme)
-        line += " --scheme " + BatchQuotedArgument(s.Scheme);
+        line += " --scheme " + BatchQuotedArgument(s.Scheme, codePage);
     return line + arguments + " " + target;
 }
 

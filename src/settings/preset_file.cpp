@@ -9,7 +9,7 @@ std::vector<std::string> ParsePresets(std::string_view text) {
         const std::size_t end = text.find_first_of("\r\n", start);
         const std::string_view line = text.substr(
             start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!TrimControlChars(line).empty())
+        if (!TrimsToNothing(line))
             presets.emplace_back(line);
         if (end == std::string_view::npos)
             return presets;

@@ -47,7 +47,7 @@ class WineJob : public testing::Test {
             request.Files.push_back({name, music_ + "\\"});
         request.Options = options;
         request.OutputEnabled = !outputFolder.empty();
-        request.OutputPath = NormaliseOutputPath(outputFolder, request.OutputEnabled);
+        request.OutputPath = NormaliseOutputPath(outputFolder, request.OutputEnabled, GetACP());
         if (request.OutputEnabled)
             MakeSureOutputFolder(request.OutputPath); // as the Go command does first
         request.ProgramFolder = program_;
