@@ -424,10 +424,12 @@ TEST_F(MainWindowTest, PresetLinesOfEveryLengthStartCloseAndStayInTheFile) {
         if (fits) {
             EXPECT_TRUE(seams_.Warnings.empty());
             EXPECT_TRUE(items() == (std::vector<std::string>{"--a", line, "--b"}));
+            C("cmbPreset").Set("ListIndex", 1);
+            EXPECT_TRUE(window_->OptionText() == line) << "picked, it is the option string";
         } else {
-            EXPECT_EQ(seams_.Warnings, std::vector<std::string>{"Presets left out of " + path +
-                                                                ":\r\nLine 3 is" + reason +
-                                                                " The file keeps it as it is."});
+            EXPECT_EQ(seams_.Warnings,
+                      std::vector<std::string>{"Presets left out of " + path + ":\r\nLine 3 is" +
+                                               reason + " The file keeps it as it is."});
             EXPECT_EQ(items(), (std::vector<std::string>{"--a", "--b"}));
         }
         Close();
@@ -461,7 +463,6 @@ TEST_F(MainWindowTest, PresetLinesOfEveryLengthStartCloseAndStayInTheFile) {
                                                " It is not added to the presets."});
             EXPECT_EQ(items(), std::vector<std::string>{"--a"});
         }
-        C("cmbPreset").Set("Text", std::string());
         shown();
         Close();
         EXPECT_TRUE(ReadFileBytes(path) == (fits ? "--a\r\n" + line + "\r\n" : "--a\r\n"));
