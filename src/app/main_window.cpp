@@ -101,7 +101,7 @@ void MainWindow::WireEvents() {
     cmbPreset_.OnDropDown = [this] { FitDropDownWidth(cmbPreset_); };
     cmdAddPreset_.OnClick = [this] {
         if (!AddPreset(cmbPreset_))
-            goServices_.ShowWarning(kPresetTooLongMessage);
+            goServices_.ShowWarning(PresetTooLongMessage());
     };
     cmdRmvPreset_.OnClick = [this] { RemovePreset(cmbPreset_); };
     chkOutput_.OnClick = [this] { OutputSwitch(); };

@@ -4,18 +4,29 @@
 
 namespace {
 
-constexpr const char* kTooLongReason = " longer than 1,024 characters, the most a preset can hold, "
-                                       "as each codec command in go.bat carries it with two paths.";
-
 // The line numbers named in the warning; a file of many long lines is named
 // by its first ones and a count.
 constexpr std::size_t kLinesNamed = 10;
 
+// A count with its thousands set apart, as the messages write them: 1,024.
+std::string Grouped(std::size_t count) {
+    std::string digits = std::to_string(count);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
+}
+
+std::string TooLongReason() {
+    return " longer than " + Grouped(kLongestPreset) +
+           " characters, the most a preset can hold, as each codec command in go.bat carries it "
+           "with two paths.";
+}
+
 } // namespace
 
-const char* const kPresetTooLongMessage =
-    "This option string is longer than 1,024 characters, the most a preset can hold, as each "
-    "codec command in go.bat carries it with two paths. It is not added to the presets.";
+std::string PresetTooLongMessage() {
+    return "This option string is" + TooLongReason() + " It is not added to the presets.";
+}
 
 PresetLines ReadPresetLines(std::string_view text) {
     PresetLines lines;
@@ -68,10 +79,10 @@ std::string SetAsideMessage(const std::string& path, const std::vector<SetAsideL
         numbers += std::to_string(setAside[i].Number);
     }
     if (named < count)
-        numbers += " and " + std::to_string(count - named) + " more";
+        numbers += " and " + Grouped(count - named) + " more";
     const bool one = count == 1;
     return "Presets left out of " + path + ":\r\n" + (one ? "Line " : "Lines ") + numbers +
-           (one ? " is" : " are") + kTooLongReason + " The file keeps " +
+           (one ? " is" : " are") + TooLongReason() + " The file keeps " +
            (one ? "it as it is." : "them as they are.");
 }
 

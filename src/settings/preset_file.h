@@ -18,7 +18,7 @@ inline constexpr std::size_t kLongestPreset = 1024;
 // A line of presets.cfg that is not a preset because it is longer than one
 // can be: it stays out of the list, and in the file.
 struct SetAsideLine {
-    std::size_t Number = 0; // from 1, as an editor counts the file's lines
+    std::size_t Number = 0; // of the file's lines, as they are read, from 1
     std::size_t Before = 0; // how many of the file's presets come before it
     std::string Text;
 };
@@ -36,11 +36,11 @@ struct PresetLines {
 // last line end is a line too.
 PresetLines ReadPresetLines(std::string_view text);
 
-// The lines to write back for the presets of the list, which were loaded as
-// given, with the lines set aside at the start put back where they stood:
-// after the loaded preset they followed, of those still in the list (a
-// removed one leaves its place to the next), and before the presets added
-// since, which come last as "+" appends them.
+// The lines to write back: the presets of the list, which began as loaded,
+// with the lines set aside at the start back where they stood: after the
+// loaded preset they followed, of those still in the list (a removed one
+// leaves its place to the next), and before the presets added since, which
+// come last as "+" appends them.
 std::vector<std::string> PresetLinesToWrite(const std::vector<std::string>& presets,
                                             const std::vector<std::string>& loaded,
                                             const std::vector<SetAsideLine>& setAside);
@@ -49,7 +49,7 @@ std::vector<std::string> PresetLinesToWrite(const std::vector<std::string>& pres
 std::string SetAsideMessage(const std::string& path, const std::vector<SetAsideLine>& setAside);
 
 // Why "+" does not add a text longer than a preset can be.
-extern const char* const kPresetTooLongMessage;
+std::string PresetTooLongMessage();
 
 // Why a file's bytes cannot be held by the preset list, or nullopt when they
 // can: the list's items end at a NUL, so a file holding one (UTF-16 text,

@@ -107,7 +107,7 @@ TEST(PresetFile, TheWarningNamesTheFileAndItsLines) {
                   " The file keeps them as they are.");
     EXPECT_EQ(
         SetAsideMessage("p", lines(100000)),
-        "Presets left out of p:\r\nLines 3, 5, 7, 9, 11, 13, 15, 17, 19, 21 and 99990 more are" +
+        "Presets left out of p:\r\nLines 3, 5, 7, 9, 11, 13, 15, 17, 19, 21 and 99,990 more are" +
             reason + " The file keeps them as they are.");
 }
 
