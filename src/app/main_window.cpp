@@ -102,7 +102,10 @@ void MainWindow::WireEvents() {
     cmdGo_.OnClick = [this] { go_.Run(*this); };
     cmdHelp_.OnClick = [this] { RunCodecHelp(folders_.Program, goServices_); };
     cmbPreset_.OnDropDown = [this] { FitDropDownWidth(cmbPreset_); };
-    cmdAddPreset_.OnClick = [this] { AddPreset(cmbPreset_); };
+    cmdAddPreset_.OnClick = [this] {
+        if (!AddPreset(cmbPreset_))
+            goServices_.ShowWarning(PresetTooLongMessage());
+    };
     cmdRmvPreset_.OnClick = [this] { RemovePreset(cmbPreset_); };
     chkOutput_.OnClick = [this] { OutputSwitch(); };
     command1_.OnClick = [this] { ChooseOutputFolder(txtPath_, services_.BrowseFolder); };
@@ -120,11 +123,13 @@ void MainWindow::FocusFileList() {
 void MainWindow::Load() {
     presetsRead_ = folders_.StartingFile("presets.cfg");
     std::string failure;
-    LoadListFromFile(presetsRead_, cmbPreset_, &failure);
+    LoadListFromFile(presetsRead_, cmbPreset_, &failure, &setAside_);
     if (!failure.empty())
         goServices_.ShowWarning(CannotReadMessage(presetsRead_, failure));
     else
         loadedPresets_ = PresetItems(cmbPreset_);
+    if (!setAside_.empty())
+        goServices_.ShowWarning(SetAsideMessage(presetsRead_, setAside_));
     RestoreWindowSettings();
     if (txtPath_.Text() == kSameAsInput)
         txtPath_.SetText("");
@@ -154,7 +159,8 @@ void MainWindow::UnloadTagWindow() {
 // and only when they changed since: a file that could not be read is never
 // replaced by the list that stood in for it (the user, told at start, is told
 // again when presets added since are not saved), and an unchanged list leaves
-// the file as it is.
+// the file as it is. The lines too long to be presets, which the user could
+// not see nor remove, are written back in their places.
 void MainWindow::Unload() {
     SaveWindowSettings();
     const std::vector<std::string> presets = PresetItems(cmbPreset_);
@@ -165,7 +171,9 @@ void MainWindow::Unload() {
                 presetsRead_, "It could not be read at start and is kept as it was; "
                               "the presets added since are not saved."));
     } else if (presets != *loadedPresets_ &&
-               !SavePresetsToFile(PresetsPath(), presets, "", true, &failure)) {
+               !SavePresetsToFile(PresetsPath(),
+                                  PresetLinesToWrite(presets, *loadedPresets_, setAside_), "", true,
+                                  &failure)) {
         goServices_.ShowWarning(CannotWriteMessage(PresetsPath(), failure));
     }
     UnloadTagWindow();

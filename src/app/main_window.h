@@ -9,6 +9,7 @@
 #include "files/file_entry.h"
 #include "files/program_folder.h"
 #include "jobs/go_command.h"
+#include "settings/preset_file.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/list_view.h"
@@ -63,6 +64,8 @@ class MainWindow final : public GoWindow {
     std::string presetsRead_;
     // The presets as read at start; none when presets.cfg could not be read.
     std::optional<std::vector<std::string>> loadedPresets_;
+    // The lines of presets.cfg too long to be presets, which stay in it.
+    std::vector<SetAsideLine> setAside_;
     ui::Form form_;
     AppServices services_;
     GoServices goServices_;

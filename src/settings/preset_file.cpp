@@ -2,19 +2,88 @@
 
 #include "files/path_text.h"
 
-std::vector<std::string> ParsePresets(std::string_view text) {
-    std::vector<std::string> presets;
+namespace {
+
+// The line numbers named in the warning; a file of many long lines is named
+// by its first ones and a count.
+constexpr std::size_t kLinesNamed = 10;
+
+// A count with its thousands set apart, as the messages write them: 1,024.
+std::string Grouped(std::size_t count) {
+    std::string digits = std::to_string(count);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
+}
+
+std::string TooLongReason() {
+    return " longer than " + Grouped(kLongestPreset) +
+           " characters, the most a preset can hold, as each codec command in go.bat carries it "
+           "with two paths.";
+}
+
+} // namespace
+
+std::string PresetTooLongMessage() {
+    return "This option string is" + TooLongReason() + " It is not added to the presets.";
+}
+
+PresetLines ReadPresetLines(std::string_view text) {
+    PresetLines lines;
     std::size_t start = 0;
-    for (;;) {
+    for (std::size_t number = 1;; ++number) {
         const std::size_t end = text.find_first_of("\r\n", start);
         const std::string_view line = text.substr(
             start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!TrimsToNothing(line))
-            presets.emplace_back(line);
+        if (TrimsToNothing(line)) {
+            // a blank line is no preset, whatever its length
+        } else if (line.size() > kLongestPreset) {
+            lines.SetAside.push_back({number, lines.Presets.size(), std::string(line)});
+        } else {
+            lines.Presets.emplace_back(line);
+        }
         if (end == std::string_view::npos)
-            return presets;
+            return lines;
         start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
+}
+
+std::vector<std::string> PresetLinesToWrite(const std::vector<std::string>& presets,
+                                            const std::vector<std::string>& loaded,
+                                            const std::vector<SetAsideLine>& setAside) {
+    std::vector<std::string> lines;
+    lines.reserve(presets.size() + setAside.size());
+    std::size_t next = 0; // of the presets
+    std::size_t aside = 0;
+    for (std::size_t i = 0; i <= loaded.size(); ++i) {
+        for (; aside < setAside.size() && setAside[aside].Before <= i; ++aside)
+            lines.push_back(setAside[aside].Text);
+        // The presets keep their order; a loaded one is there still when it
+        // is the next of the list.
+        if (i < loaded.size() && next < presets.size() && presets[next] == loaded[i])
+            lines.push_back(presets[next++]);
+    }
+    for (; aside < setAside.size(); ++aside)
+        lines.push_back(setAside[aside].Text);
+    lines.insert(lines.end(), presets.begin() + static_cast<std::ptrdiff_t>(next), presets.end());
+    return lines;
+}
+
+std::string SetAsideMessage(const std::string& path, const std::vector<SetAsideLine>& setAside) {
+    const std::size_t count = setAside.size();
+    const std::size_t named = count > kLinesNamed ? kLinesNamed : count;
+    std::string numbers;
+    for (std::size_t i = 0; i < named; ++i) {
+        if (i > 0)
+            numbers += (i + 1 == named && named == count) ? " and " : ", ";
+        numbers += std::to_string(setAside[i].Number);
+    }
+    if (named < count)
+        numbers += " and " + Grouped(count - named) + " more";
+    const bool one = count == 1;
+    return "Presets left out of " + path + ":\r\n" + (one ? "Line " : "Lines ") + numbers +
+           (one ? " is" : " are") + TooLongReason() + " The file keeps " +
+           (one ? "it as it is." : "them as they are.");
 }
 
 std::optional<std::string> PresetFileRefusal(std::string_view bytes) {

@@ -31,9 +31,12 @@ std::string CannotReadMessage(const std::string& path, const std::string& reason
     return "Cannot read " + path + ":\r\n" + reason;
 }
 
-bool LoadListFromFile(const std::string& path, ui::ComboBox& list, std::string* failure) {
+bool LoadListFromFile(const std::string& path, ui::ComboBox& list, std::string* failure,
+                      std::vector<SetAsideLine>* setAside) {
     if (failure)
         failure->clear();
+    if (setAside)
+        setAside->clear();
     if (!PathExists(path))
         return false;
     const auto bytes = ReadWholeFile(path, kLargestFileMiB, failure);
@@ -41,7 +44,10 @@ bool LoadListFromFile(const std::string& path, ui::ComboBox& list, std::string* 
         return false;
     if (const auto refusal = PresetFileRefusal(*bytes))
         return Fail(failure, *refusal);
-    list.AddItems(ParsePresets(*bytes));
+    PresetLines lines = ReadPresetLines(*bytes);
+    list.AddItems(lines.Presets);
+    if (setAside)
+        *setAside = std::move(lines.SetAside);
     return true;
 }
 
@@ -64,9 +70,13 @@ bool SaveListToFile(const std::string& path, const ui::ComboBox& list, const std
     return SavePresetsToFile(path, PresetItems(list), find, matchCase, failure);
 }
 
-void AddPreset(ui::ComboBox& list) {
-    if (const auto preset = PresetToAdd(list.Text()))
+bool AddPreset(ui::ComboBox& list) {
+    const auto preset = PresetToAdd(list.Text());
+    if (preset && preset->size() > kLongestPreset)
+        return false;
+    if (preset)
         list.AddItem(*preset);
+    return true;
 }
 
 void RemovePreset(ui::ComboBox& list) {

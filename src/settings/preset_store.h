@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/preset_file.h"
 #include "ui/controls.h"
 
 // The presets live in the items of the option combo box; these read them from
@@ -10,8 +11,10 @@
 // Appends the presets of the file to the items. False, and the items as they
 // were, when the file does not exist or is empty; also when it cannot be read
 // or holds what the items cannot (a NUL byte, UTF-16 text), and then failure
-// (when given) receives the reason.
-bool LoadListFromFile(const std::string& path, ui::ComboBox& list, std::string* failure = nullptr);
+// (when given) receives the reason. Lines longer than a preset can be are not
+// appended; setAside (when given) receives them.
+bool LoadListFromFile(const std::string& path, ui::ComboBox& list, std::string* failure = nullptr,
+                      std::vector<SetAsideLine>* setAside = nullptr);
 
 // Writes every item that passes the filter, replacing the file whole. False
 // when it cannot be written, with the system's reason; the file is then as
@@ -27,8 +30,9 @@ bool SavePresetsToFile(const std::string& path, const std::vector<std::string>& 
                        const std::string& find, bool matchCase, std::string* failure = nullptr);
 
 // "+": appends the text of the combo box, without its outer spaces, unless it
-// is empty. Nothing else changes.
-void AddPreset(ui::ComboBox& list);
+// is empty. Nothing else changes. False, and nothing added, when that text is
+// longer than a preset can be.
+bool AddPreset(ui::ComboBox& list);
 
 // "-": removes the selected item and selects the one before it, or none.
 void RemovePreset(ui::ComboBox& list);

@@ -9,6 +9,23 @@ namespace {
 
 constexpr const char* kControlProperty = "OmbrelControl";
 
+using WideCall = LRESULT(WINAPI*)(WNDPROC, HWND, UINT, WPARAM, LPARAM);
+
+// CallWindowProcW when the window's class is wide, found before the window is
+// subclassed (our procedure is ANSI); nullptr for an ANSI class. Both
+// functions are looked up: the 95 family has them only as stubs.
+WideCall WideCallFor(HWND hwnd) {
+    const HMODULE user = GetModuleHandleA("user32.dll");
+    if (!user)
+        return nullptr;
+    const auto isWide = reinterpret_cast<BOOL(WINAPI*)(HWND)>(
+        reinterpret_cast<void*>(GetProcAddress(user, "IsWindowUnicode")));
+    if (!isWide || !isWide(hwnd))
+        return nullptr;
+    return reinterpret_cast<WideCall>(
+        reinterpret_cast<void*>(GetProcAddress(user, "CallWindowProcW")));
+}
+
 } // namespace
 
 [[noreturn]] void ProgrammerError(const std::string& message) {
@@ -245,6 +262,7 @@ void Control::Attach(HWND hwnd) {
     hwnd_ = hwnd;
     SetPropA(hwnd, kControlProperty, this);
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    wideCall_ = WideCallFor(hwnd);
     original_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
 }
@@ -281,6 +299,11 @@ LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, L
 
 LRESULT Control::CallClass(UINT message, WPARAM wParam, LPARAM lParam) {
     return hwnd_ && original_ ? CallWindowProcA(original_, hwnd_, message, wParam, lParam) : 0;
+}
+
+LRESULT Control::CallClassWide(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return hwnd_ && original_ && wideCall_ ? wideCall_(original_, hwnd_, message, wParam, lParam)
+                                           : 0;
 }
 
 std::string Control::ReadWindowText() const {

@@ -113,6 +113,14 @@ class Control {
     }
     // Passes a message on to the window's class.
     LRESULT CallClass(UINT message, WPARAM wParam, LPARAM lParam);
+    // Whether the window's class takes its texts as wide characters, as the
+    // NT family's common controls 6 and all of Wine's classes do: a message
+    // passed on in its ANSI form is then translated by the system. Never on
+    // the 95 family, whose classes are all ANSI.
+    bool WideClass() const { return wideCall_ != nullptr; }
+    // Passes a message on to a wide class in its wide form, past the
+    // system's translation; 0 when the class is not wide.
+    LRESULT CallClassWide(UINT message, WPARAM wParam, LPARAM lParam) const;
     // Pixels of the window below what it shows, as a drop-down combo box has
     // for its list; kept when the control is moved or sized.
     virtual int HiddenHeight() const { return 0; }
@@ -136,6 +144,9 @@ class Control {
     std::string name_;
     HWND hwnd_ = nullptr;
     WNDPROC original_ = nullptr;
+    // CallWindowProcW, for a wide class only: looked up at run time, as the
+    // 95 family has it only as a stub.
+    LRESULT(WINAPI* wideCall_)(WNDPROC, HWND, UINT, WPARAM, LPARAM) = nullptr;
     HCURSOR cursor_ = nullptr;
     Color back_, fore_;
     Brush backBrush_;

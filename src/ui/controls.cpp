@@ -219,9 +219,19 @@ int ComboBox::ListCount() const {
     return n == CB_ERR ? 0 : static_cast<int>(n);
 }
 
+// Wine translates CB_GETLBTEXT from its ANSI form for a wide class through a
+// stack buffer of 512 wide characters that the class fills without a bound
+// (WINPROC_CallProcAtoW in user32): an item of 512 characters or more
+// overwrites the stack with its text. The read of a wide class's item is
+// therefore never handed to that translation: it goes to the class in its
+// wide form, into a buffer of the item's length, and is made ANSI here, as
+// the translation would (unmappable characters become the code page's
+// default). An ANSI class (the 95 family) answers the ANSI form itself.
 std::string ComboBox::List(int index) const {
     if (!Handle())
         return {};
+    if (WideClass())
+        return WideItem(index);
     const LRESULT length = SendMessageA(Handle(), CB_GETLBTEXTLEN, index, 0);
     if (length == CB_ERR)
         return {};
@@ -229,6 +239,23 @@ std::string ComboBox::List(int index) const {
     const LRESULT n =
         SendMessageA(Handle(), CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
     text.resize(n == CB_ERR ? 0 : static_cast<std::size_t>(n));
+    return text;
+}
+
+std::string ComboBox::WideItem(int index) const {
+    const LRESULT length = CallClassWide(CB_GETLBTEXTLEN, index, 0);
+    if (length <= 0)
+        return {};
+    std::wstring wide(static_cast<std::size_t>(length) + 1, L'\0');
+    const LRESULT n = CallClassWide(CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(wide.data()));
+    if (n <= 0 || n > length)
+        return {};
+    const int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), text.data(), size, nullptr,
+                            nullptr);
     return text;
 }
 

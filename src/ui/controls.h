@@ -129,6 +129,8 @@ class ComboBox : public ControlClass<ComboBox> {
     int HiddenHeight() const override { return listHeight_; }
 
   private:
+    std::string WideItem(int index) const;
+
     int listHeight_ = 0;
 };
 

@@ -567,6 +567,88 @@ TEST_F(MainWindowTest, PresetsThatCannotBeWrittenAreReported) {
     EXPECT_EQ(seams_.Warnings[0].rfind("Cannot write " + path + ":\r\n", 0), 0u);
 }
 
+// A preset line of any length, in presets.cfg at start or typed and added with
+// "+": the window starts, shows, opens its drop-down, closes, and the file
+// keeps every line. Lines of up to 1,024 characters are presets like any
+// other and read back whole; a longer line is left out of the list with one
+// warning naming its line and stays in the file where it was, also when the
+// list changed; "+" refuses a longer text.
+TEST_F(MainWindowTest, PresetLinesOfEveryLengthStartCloseAndStayInTheFile) {
+    const std::string path = folder_ / "presets.cfg";
+    const std::string reason = " longer than 1,024 characters, the most a preset can hold, as each "
+                               "codec command in go.bat carries it with two paths.";
+    const auto shown = [this] {
+        EXPECT_TRUE(IsWindowVisible(F().Handle()));
+        SendMessageA(C("cmbPreset").Handle(), CB_SHOWDROPDOWN, TRUE, 0);
+        SendMessageA(C("cmbPreset").Handle(), CB_SHOWDROPDOWN, FALSE, 0);
+    };
+    const auto items = [this] { return F().Get<ui::ComboBox>("cmbPreset").Items(); };
+    for (const std::size_t length :
+         {255u, 256u, 511u, 512u, 600u, 1024u, 1025u, 65536u, 10u << 20}) {
+        SCOPED_TRACE(std::to_string(length) + " characters");
+        std::string line(length, 'x');
+        line.replace(0, 3, "-- ");
+        const bool fits = length <= 1024;
+        DeleteFileA((folder_ / "Ombrel.ini").c_str());
+
+        // At start, unchanged: the file keeps its bytes.
+        const std::string file = "--a\r\n\r\n" + line + "\r\n--b";
+        WriteFileBytes(path, file);
+        seams_.Warnings.clear();
+        Open();
+        shown();
+        if (fits) {
+            EXPECT_TRUE(seams_.Warnings.empty());
+            EXPECT_TRUE(items() == (std::vector<std::string>{"--a", line, "--b"}));
+            C("cmbPreset").Set("ListIndex", 1);
+            EXPECT_TRUE(window_->OptionText() == line) << "picked, it is the option string";
+        } else {
+            EXPECT_EQ(seams_.Warnings,
+                      std::vector<std::string>{"Presets left out of " + path + ":\r\nLine 3 is" +
+                                               reason + " The file keeps it as it is."});
+            EXPECT_EQ(items(), (std::vector<std::string>{"--a", "--b"}));
+        }
+        Close();
+        EXPECT_TRUE(ReadFileBytes(path) == file) << ReadFileBytes(path).size() << " bytes";
+
+        // At start, with a preset removed and one added: a line left out
+        // keeps its place.
+        seams_.Warnings.clear();
+        Open();
+        C("cmbPreset").Set("ListIndex", 0);
+        Click("cmd_RmvPreset");
+        C("cmbPreset").Set("Text", std::string("--new"));
+        Click("cmd_AddPreset");
+        Close();
+        EXPECT_EQ(seams_.Warnings.size(), fits ? 0u : 1u);
+        EXPECT_TRUE(ReadFileBytes(path) == line + "\r\n--b\r\n--new\r\n")
+            << ReadFileBytes(path).size() << " bytes";
+
+        // Through "+".
+        WriteFileBytes(path, "--a\r\n");
+        seams_.Warnings.clear();
+        Open();
+        C("cmbPreset").Set("Text", "  " + line + "  ");
+        Click("cmd_AddPreset");
+        if (fits) {
+            EXPECT_TRUE(seams_.Warnings.empty());
+            EXPECT_TRUE(items() == (std::vector<std::string>{"--a", line}));
+        } else {
+            EXPECT_EQ(seams_.Warnings,
+                      std::vector<std::string>{"This option string is" + reason +
+                                               " It is not added to the presets."});
+            EXPECT_EQ(items(), std::vector<std::string>{"--a"});
+        }
+        shown();
+        Close();
+        EXPECT_TRUE(ReadFileBytes(path) == (fits ? "--a\r\n" + line + "\r\n" : "--a\r\n"));
+        Open();
+        shown();
+        EXPECT_EQ(items().size(), fits ? 2u : 1u);
+        Close();
+    }
+}
+
 TEST_F(MainWindowTest, GoWritesTheJobOfTheWindowAndStartsIt) {
     MainWindow& w = Open();
     w.AddFiles({{"a.wav", "C:\\Music\\"}, {"b c.ofr", "C:\\Music\\"}});

@@ -37,8 +37,78 @@ TEST(PresetFile, ParsesLinesSkippingBlankOnes) {
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.What);
-        EXPECT_EQ(ParsePresets(c.Text), c.Presets);
+        EXPECT_EQ(ReadPresetLines(c.Text).Presets, c.Presets);
     }
+}
+
+// Lines longer than a preset can be are set aside with their numbers as an
+// editor counts them and the count of presets before them; a blank line
+// stays a blank line whatever its length.
+TEST(PresetFile, SetsAsideLinesLongerThanAPresetCanBe) {
+    const std::string longest(kLongestPreset, 'x');
+    const std::string over(kLongestPreset + 1, 'y');
+    const std::string far(70000, 'z');
+    const PresetLines lines =
+        ReadPresetLines("--a\r\n" + over + "\n\r\n" + longest + "\r" + far + "\r\n" +
+                        std::string(2000, ' ') + "\r\n--b\r\n" + over);
+    EXPECT_EQ(lines.Presets, (std::vector<std::string>{"--a", longest, "--b"}));
+    ASSERT_EQ(lines.SetAside.size(), 3u);
+    const std::vector<std::pair<std::size_t, std::size_t>> places = {{2, 1}, {5, 2}, {8, 3}};
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        EXPECT_EQ(lines.SetAside[i].Number, places[i].first);
+        EXPECT_EQ(lines.SetAside[i].Before, places[i].second);
+    }
+    EXPECT_EQ(lines.SetAside[0].Text, over);
+    EXPECT_EQ(lines.SetAside[1].Text, far);
+    EXPECT_EQ(lines.SetAside[2].Text, over);
+}
+
+// The lines set aside go back after the loaded presets they followed, of
+// those still in the list, and before the presets added since.
+TEST(PresetFile, LinesSetAsideGoBackInTheirPlaces) {
+    const std::vector<SetAsideLine> aside = {{1, 0, "L0"}, {3, 1, "L1"}, {6, 3, "L3"}};
+    const std::vector<std::string> loaded = {"a", "b", "c"};
+    struct Case {
+        const char* What;
+        std::vector<std::string> Presets;
+        std::vector<std::string> Lines;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", {"a", "b", "c"}, {"L0", "a", "L1", "b", "c", "L3"}},
+        {"one added", {"a", "b", "c", "d"}, {"L0", "a", "L1", "b", "c", "L3", "d"}},
+        {"the first removed", {"b", "c"}, {"L0", "L1", "b", "c", "L3"}},
+        {"the middle removed, one added", {"a", "c", "b"}, {"L0", "a", "L1", "c", "L3", "b"}},
+        {"all removed", {}, {"L0", "L1", "L3"}},
+        {"all removed, one added", {"a"}, {"L0", "a", "L1", "L3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(PresetLinesToWrite(c.Presets, loaded, aside), c.Lines);
+    }
+    EXPECT_EQ(PresetLinesToWrite({"a", "x"}, {"a"}, {}), (std::vector<std::string>{"a", "x"}));
+}
+
+TEST(PresetFile, TheWarningNamesTheFileAndItsLines) {
+    const std::string reason = " longer than 1,024 characters, the most a preset can hold, as each "
+                               "codec command in go.bat carries it with two paths.";
+    const auto lines = [](std::size_t count) {
+        std::vector<SetAsideLine> aside;
+        for (std::size_t i = 0; i < count; ++i)
+            aside.push_back({2 * i + 3, i, "x"});
+        return aside;
+    };
+    EXPECT_EQ(SetAsideMessage("C:\\P\\presets.cfg", lines(1)),
+              "Presets left out of C:\\P\\presets.cfg:\r\nLine 3 is" + reason +
+                  " The file keeps it as it is.");
+    EXPECT_EQ(SetAsideMessage("p", lines(3)), "Presets left out of p:\r\nLines 3, 5 and 7 are" +
+                                                  reason + " The file keeps them as they are.");
+    EXPECT_EQ(SetAsideMessage("p", lines(10)),
+              "Presets left out of p:\r\nLines 3, 5, 7, 9, 11, 13, 15, 17, 19 and 21 are" + reason +
+                  " The file keeps them as they are.");
+    EXPECT_EQ(
+        SetAsideMessage("p", lines(100000)),
+        "Presets left out of p:\r\nLines 3, 5, 7, 9, 11, 13, 15, 17, 19, 21 and 99,990 more are" +
+            reason + " The file keeps them as they are.");
 }
 
 TEST(PresetFile, RefusesFilesTheListCannotHold) {

@@ -172,6 +172,34 @@ TEST_F(PresetStoreTest, PlusAppendsTheTrimmedTextAndMinusSelectsTheOneBefore) {
     EXPECT_EQ(combo_->Text(), "");
 }
 
+// Items of every length read back whole, as the close writes them back; the
+// lengths around 512 are those where the system's translation of a read from
+// the ANSI form held only 512 wide characters.
+TEST_F(PresetStoreTest, ItemsOfAnyLengthReadBackWhole) {
+    std::vector<std::string> items;
+    for (const std::size_t length : {1u, 255u, 256u, 510u, 511u, 512u, 513u, 600u, 1024u, 1025u,
+                                     4096u, 65536u}) {
+        std::string item(length, 'x');
+        item.front() = '-';
+        item.back() = '\xe9'; // not ASCII: the code page's own character comes back
+        items.push_back(item);
+    }
+    SetItems(items);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(items[i].size());
+        EXPECT_TRUE(combo_->List(static_cast<int>(i)) == items[i]);
+    }
+    EXPECT_TRUE(combo_->Items() == items);
+    FitDropDownWidth(*combo_);
+    EXPECT_GT(combo_->DroppedWidth(), 0);
+    WriteFileBytes(path_, "");
+    EXPECT_TRUE(SaveListToFile(path_, *combo_, "", true));
+    std::string file;
+    for (const std::string& item : items)
+        file += item + "\r\n";
+    EXPECT_TRUE(ReadFileBytes(path_) == file);
+}
+
 TEST_F(PresetStoreTest, DropDownIsTheWidestMeasuredItemPlusThirty) {
     const std::string longest(60, 'W');
     SetItems({"--short", longest, "--mid length preset"});
