@@ -180,8 +180,8 @@ TEST_F(AddFilesTest, PickedFilesAreAppendedInTheDialogsOrder) {
         ASSERT_TRUE(seen_.Found);
         EXPECT_EQ(seen_.Caption, "Open");
         EXPECT_EQ(seen_.Filters,
-                  (std::vector<std::string>{"WAVE and OptimFROG files (*.wav, *.ofr)",
-                                            "WAVE files (*.wav)", "OptimFROG files (*.ofr)",
+                  (std::vector<std::string>{"WAVE and OFR files (*.wav, *.ofr)",
+                                            "WAVE files (*.wav)", "OFR files (*.ofr)",
                                             "All files (*.*)"}));
         ExpectCentredOnTheScreen();
         EXPECT_EQ(prompted, c.prompt);

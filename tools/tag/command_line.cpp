@@ -145,8 +145,7 @@ From the file name:
 Other:
   --list              show the file's APE tag (after any change)
   --remove            take the APE tag off the file (an ID3v1 tag stays)
-  --nocheck           tag any file, not only known audio files (.ofr, .ofs,
-                      .wav, .ape, .mpc, .wv, .tta, .mp3, .mp2, .aac, .m4a)
+  --nocheck           tag any file, not only .ofr and .wav files
   --force ape2        write an APEv2 tag whatever tag the file had (an APEv1
                       tag is always replaced by an APEv2 tag)
   --help              this text
