@@ -316,18 +316,6 @@ TEST_F(MainWindowTest, ResizingPlacesTheControlsAndStopsAtTheSmallestSize) {
     ExpectLayout();
 }
 
-// Handles every message that waits, paints among them, as the program's loop
-// would.
-void HandlePendingMessages() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (!ui::TranslateFormMessage(message)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-    }
-}
-
 // The pixels that the screen shows where a window stands, its frame included:
 // read from the window's own device context, which holds what was drawn
 // there, without asking the window to draw.
