@@ -54,9 +54,9 @@ int ListView::Count() const {
 
 // One message for each row, so that a batch of thousands stays quick: the row
 // goes after the last one without asking for the count and takes its tag at once.
-// The first row of an empty list becomes its current row, unselected, as the
-// list view the callers were written for does: so that a list with rows always
-// has a current row until the user takes it away.
+// The first row of an empty list becomes its current row, unselected, so that
+// a list with rows has a current row for the commands that act on it, until
+// the user takes it away.
 int ListView::Add(const std::string& text, const std::string& tag) {
     if (!Handle())
         return 0;

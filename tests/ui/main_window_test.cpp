@@ -357,7 +357,8 @@ TEST_F(MainWindowTest, AnEnlargedWindowShowsEveryControl) {
     HandlePendingMessages();
     for (std::size_t i = 0; i < F().ControlCount(); ++i) {
         const ui::Control& control = F().ControlAt(i);
-        EXPECT_TRUE(shown[i] == PixelsShown(control.Handle())) << control.Name() << " was not drawn";
+        EXPECT_TRUE(shown[i] == PixelsShown(control.Handle()))
+            << control.Name() << " was not drawn";
     }
 }
 

@@ -180,10 +180,9 @@ TEST_F(AddFilesTest, PickedFilesAreAppendedInTheDialogsOrder) {
         });
         ASSERT_TRUE(seen_.Found);
         EXPECT_EQ(seen_.Caption, "Open");
-        EXPECT_EQ(seen_.Filters,
-                  (std::vector<std::string>{"WAVE and OFR files (*.wav, *.ofr)",
-                                            "WAVE files (*.wav)", "OFR files (*.ofr)",
-                                            "All files (*.*)"}));
+        EXPECT_EQ(seen_.Filters, (std::vector<std::string>{
+                                     "WAVE and OFR files (*.wav, *.ofr)", "WAVE files (*.wav)",
+                                     "OFR files (*.ofr)", "All files (*.*)"}));
         ExpectCentredOnTheScreen();
         EXPECT_EQ(prompted, c.prompt);
         expected.insert(expected.end(), c.added.begin(), c.added.end());
