@@ -78,7 +78,7 @@ TEST_F(ScanFolderTest, FindsTheMatchesOfEachPatternInTurn) {
          {"a.wav", "b.WAV", "c.ofr", "hidden.wav", "notes.txt", "system.wav", ""}},
         {"an empty last pattern finds nothing", "*.ofr;", false, {1}, {"c.ofr", ""}},
         {"patterns are not trimmed", " *.ofr; c.ofr", false, {}, {""}},
-        {"nothing matches", "*.flac", false, {}, {""}},
+        {"nothing matches", "*.bak", false, {}, {""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -171,7 +171,7 @@ TEST_F(GoTest, RefusalsWarnAndWriteNothing) {
     } cases[] = {
         {"empty list", {}, true, "", kNothingToDoMessage, 0},
         {"unknown extension",
-         {{"a.wav", "C:\\"}, {"a.mp3", "C:\\"}},
+         {{"a.wav", "C:\\"}, {"a.txt", "C:\\"}},
          false,
          "",
          kUnknownExtensionMessage,

@@ -234,7 +234,7 @@ TEST(BuildJobScript, ModeAndTargetPerRow) {
 TEST(BuildJobScript, RefusesTheWholeJobAtTheFirstUnknownRow) {
     JobRequest r = OneRow("a.wav");
     r.Files = {
-        {"a.wav", R"(C:\M\)"}, {"b.ofr", R"(C:\M\)"}, {"a.mp3", R"(C:\M\)"}, {"c.wav", R"(C:\M\)"}};
+        {"a.wav", R"(C:\M\)"}, {"b.ofr", R"(C:\M\)"}, {"a.txt", R"(C:\M\)"}, {"c.wav", R"(C:\M\)"}};
     EXPECT_EQ(BuildJobScript(r).Kind, JobOutcomeKind::UnsupportedExtension);
 }
 

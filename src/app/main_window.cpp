@@ -53,7 +53,7 @@ ui::FormDesign MainWindowDesign() {
             {ControlType::CommandButton, "cmdConf", "Tag Conf.", 5040, 1560, 915, 375, {},
              "Tag.exe configuration", 5},
             {ControlType::CommandButton, "cmdHelp", "Help", 5040, 1935, 915, 375, {},
-             "Help with OptimFROG options", 6},
+             "Help with ofr.exe options", 6},
             {ControlType::CommandButton, "cmdGo", "Go", 5040, 2310, 915, 375, kBold, nullptr, 7},
             {ControlType::CheckBox, "chkOutput", "Output dir", 60, 3230, 1000, 255, {}, nullptr, 11},
             {ControlType::Label, "Label1", "Options:", 340, 2835, 585, 195, {}, nullptr, 15,

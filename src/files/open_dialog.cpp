@@ -125,9 +125,9 @@ OpenFileResult RunOpenFileDialog(HWND owner, bool centerOverOwner) {
     return {};
 }
 
-const std::string kAddFilesFilter = "WAVE and OptimFROG files (*.wav, *.ofr)\0*.wav;*.ofr\0"
+const std::string kAddFilesFilter = "WAVE and OFR files (*.wav, *.ofr)\0*.wav;*.ofr\0"
                                     "WAVE files (*.wav)\0*.wav\0"
-                                    "OptimFROG files (*.ofr)\0*.ofr\0"
+                                    "OFR files (*.ofr)\0*.ofr\0"
                                     "All files (*.*)\0*.*"s;
 
 void AddFilesFromDialog(ui::ListView& list, const OpenFilesAnswer& openFiles) {

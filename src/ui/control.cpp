@@ -173,11 +173,15 @@ float Control::Height() const {
     return PixelsToTwipsY(r.bottom - r.top);
 }
 
+// A moved control draws itself afresh where it lands. Left to copy its old
+// pixels, Wine copies them from the container as it stands, which, once the
+// container has grown, holds nothing yet where the control stood: the control
+// stayed blank until something made it draw.
 bool Control::MovePixels(int left, int top, int width, int height) {
     if (!hwnd_ || width < 0 || height < 0)
         return false;
-    return SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE) !=
-           FALSE;
+    return SetWindowPos(hwnd_, nullptr, left, top, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS) != FALSE;
 }
 
 bool Control::Move(float left, float top, float width, float height) {

@@ -54,6 +54,9 @@ int ListView::Count() const {
 
 // One message for each row, so that a batch of thousands stays quick: the row
 // goes after the last one without asking for the count and takes its tag at once.
+// The first row of an empty list becomes its current row, unselected, so that
+// a list with rows has a current row for the commands that act on it, until
+// the user takes it away.
 int ListView::Add(const std::string& text, const std::string& tag) {
     if (!Handle())
         return 0;
@@ -67,6 +70,8 @@ int ListView::Add(const std::string& text, const std::string& tag) {
     if (at < 0)
         return 0;
     tags_[nextKey_++] = tag;
+    if (at == 0)
+        SetCurrent(1);
     return static_cast<int>(at) + 1;
 }
 
@@ -139,6 +144,16 @@ bool ListView::Remove(int row) {
     return true;
 }
 
+bool ListView::SelectAll() {
+    if (!Handle())
+        return false;
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED;
+    item.state = LVIS_SELECTED;
+    return SendMessageA(Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                        reinterpret_cast<LPARAM>(&item)) != FALSE;
+}
+
 void ListView::Clear() {
     if (Handle())
         SendMessageA(Handle(), LVM_DELETEALLITEMS, 0, 0);
@@ -193,7 +208,15 @@ void ListView::AutoSizeLastColumn() {
                      MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0));
 }
 
+// Ctrl+A selects every row, as users expect of a list with several selected
+// rows; with Alt or Shift held too it is some other shortcut and goes on.
 bool ListView::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+    if (message == WM_KEYDOWN && wParam == 'A' && (GetKeyState(VK_CONTROL) & 0x8000) &&
+        !(GetKeyState(VK_MENU) & 0x8000) && !(GetKeyState(VK_SHIFT) & 0x8000)) {
+        SelectAll();
+        result = 0;
+        return true;
+    }
     if ((message == WM_KEYUP || message == WM_SYSKEYUP) && OnKeyUp) {
         const int shift = ((GetKeyState(VK_SHIFT) & 0x8000) ? 1 : 0) |
                           ((GetKeyState(VK_CONTROL) & 0x8000) ? 2 : 0) |

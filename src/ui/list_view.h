@@ -27,6 +27,8 @@ class ListView : public ControlClass<ListView> {
     bool SetTag(int row, const std::string& tag);
     bool Selected(int row) const;
     bool SetSelected(int row, bool selected);
+    // Selects every row; the current row stays as it was.
+    bool SelectAll();
     bool Remove(int row);
     void Clear();
     // The current row (the one with the focus rectangle), or 0 when none.

@@ -23,7 +23,7 @@ class FileDropTest : public ShownMainWindowTest {
             ASSERT_TRUE(CreateDirectoryA((files_ / folder).c_str(), nullptr));
         for (const char* file :
              {"music\\b.wav", "music\\a.ofr", "music\\notes.txt", "music\\x.wav\\inner.wav",
-              "caps\\SONG.WAV", "marked\\c.wav", "loose\\track.flac", "loose\\noext"})
+              "caps\\SONG.WAV", "marked\\c.wav", "loose\\track.bak", "loose\\noext"})
             WriteFileBytes(files_ / file, "x");
         ASSERT_TRUE(SetFileAttributesA((files_ / "marked").c_str(),
                                        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY |
@@ -54,15 +54,15 @@ TEST_F(FileDropTest, DroppedFilesAndFoldersBecomeEntriesInTheirOrder) {
          {{"SONG.WAV", In("caps")}}},
         {"an empty folder alone", {files_ / "empty"}, {}},
         {"files of any extension, or none",
-         {files_ / "loose\\track.flac", files_ / "loose\\noext"},
-         {{"track.flac", In("loose")}, {"noext", In("loose")}}},
+         {files_ / "loose\\track.bak", files_ / "loose\\noext"},
+         {{"track.bak", In("loose")}, {"noext", In("loose")}}},
         {"a read-only, hidden folder", {files_ / "marked"}, {{"c.wav", In("marked")}}},
         {"files and folders mixed, each folder's files at its place",
-         {files_ / "loose\\noext", files_ / "music", files_ / "loose\\track.flac"},
+         {files_ / "loose\\noext", files_ / "music", files_ / "loose\\track.bak"},
          {{"noext", In("loose")},
           {"a.ofr", In("music")},
           {"b.wav", In("music")},
-          {"track.flac", In("loose")}}},
+          {"track.bak", In("loose")}}},
         {"paths gone before the drop, among good ones",
          {files_ / "loose\\noext", files_ / "gone", files_ / "gone.wav", files_ / "caps"},
          {{"noext", In("loose")}, {"SONG.WAV", In("caps")}},

@@ -11,6 +11,7 @@
 #include "files/file_list.h"
 #include "ui/controls.h"
 #include "ui/form.h"
+#include "user_actions.h"
 
 namespace {
 
@@ -80,7 +81,32 @@ TEST_F(FileListTest, EntriesKeepNameFolderAndOrder) {
     EXPECT_EQ(entries[1].Name, "a.ofr");
     EXPECT_EQ(entries[1].Folder, "C:\\Music\\a\\");
     EXPECT_EQ(entries[3].Name, "noext");
-    EXPECT_EQ(list_->Current(), 0) << "adding makes no row current";
+    EXPECT_TRUE(SelectedRows().empty());
+}
+
+// The first row of an empty list becomes current, unselected; later rows
+// leave the current row where it is.
+TEST_F(FileListTest, TheFirstRowBecomesCurrent) {
+    EXPECT_EQ(list_->Current(), 0);
+    Fill({"a1"});
+    EXPECT_EQ(list_->Current(), 1);
+    Fill({"b2", "c3"});
+    EXPECT_EQ(list_->Current(), 1);
+    list_->SetCurrent(3);
+    AddFileEntries(*list_, {{"d4", "C:\\"}, {"e5", "C:\\"}});
+    EXPECT_EQ(list_->Current(), 3);
+    EXPECT_TRUE(SelectedRows().empty());
+
+    // Emptied, by Clear or by Remove, the list starts again at its first row.
+    ClearFileList(*list_);
+    AddFileEntries(*list_, {{"f6", "C:\\"}, {"g7", "C:\\"}});
+    EXPECT_EQ(list_->Current(), 1);
+    for (int row = 1; row <= list_->Count(); ++row)
+        list_->SetSelected(row, true);
+    RemoveSelectedFiles(*list_);
+    ASSERT_EQ(list_->Count(), 0);
+    Fill({"h8"});
+    EXPECT_EQ(list_->Current(), 1);
     EXPECT_TRUE(SelectedRows().empty());
 }
 
@@ -96,6 +122,7 @@ struct RemoveCase {
 TEST_F(FileListTest, RemoveAndDeleteKeyTakeTheSelectedRows) {
     const std::vector<RemoveCase> cases = {
         {"nothing selected", {"a1", "b2", "c3"}, {}, 2, {"a1", "b2", "c3"}},
+        {"nothing selected, the first row current as added", {"a1", "b2"}, {}, 0, {"a1", "b2"}},
         {"everything selected", {"a1", "b2", "c3"}, {1, 2, 3}, 3, {}},
         {"first and last of five", {"a1", "b2", "c3", "d4", "e5"}, {1, 5}, 5, {"b2", "c3", "d4"}},
         {"one of two rows of one file", {"same", "same"}, {2}, 0, {"same"}},
@@ -130,6 +157,9 @@ TEST_F(FileListTest, RemoveAndDeleteKeyTakeTheSelectedRows) {
             if (std::string(c.What) == "nothing selected") {
                 EXPECT_EQ(current, 2);
             }
+            if (std::string(c.What) == "nothing selected, the first row current as added") {
+                EXPECT_EQ(current, 1);
+            }
         }
     }
 }
@@ -140,6 +170,30 @@ TEST_F(FileListTest, OtherKeysDoNothing) {
     SendMessageA(list_->Handle(), WM_KEYUP, VK_BACK, 0xC0000001);
     SendMessageA(list_->Handle(), WM_KEYUP, 'D', 0xC0000001);
     EXPECT_EQ(Names(), (std::vector<std::string>{"a1", "b2"}));
+}
+
+// Ctrl+A as the user types it selects every row and leaves the current row;
+// Delete then takes them all out.
+TEST_F(FileListTest, CtrlASelectsEveryRow) {
+    Fill({"a1", "b2", "c3"});
+    list_->SetCurrent(2);
+    list_->SetSelected(3, true);
+    SetForegroundWindow(form_.Handle());
+    list_->SetFocus();
+    ASSERT_EQ(GetFocus(), list_->Handle());
+    TypeKeys({VK_CONTROL, 'A'});
+    EXPECT_EQ(SelectedRows(), (std::set<int>{1, 2, 3}));
+    EXPECT_EQ(list_->Current(), 2);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a1", "b2", "c3"}));
+    TypeKeys({VK_DELETE});
+    EXPECT_EQ(list_->Count(), 0);
+
+    // With Alt held it is not the list's shortcut.
+    Fill({"d4", "e5"});
+    TypeKeys({VK_CONTROL, VK_MENU, 'A'});
+    EXPECT_TRUE(SelectedRows().empty());
+    TypeKeys({VK_CONTROL, 'A'});
+    EXPECT_EQ(SelectedRows(), (std::set<int>{1, 2})) << "on an empty list's new rows too";
 }
 
 TEST_F(FileListTest, ClearEmptiesFocusesAndFitsTheColumn) {

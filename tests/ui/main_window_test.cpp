@@ -25,6 +25,35 @@ float OnPixels(float twips) {
     return ui::PixelsToTwipsX(ui::TwipsToPixelsX(twips));
 }
 
+struct TooltipSearch {
+    HWND Owner;
+    HWND Found = nullptr;
+};
+
+BOOL CALLBACK FindTooltip(HWND window, LPARAM data) {
+    auto& search = *reinterpret_cast<TooltipSearch*>(data);
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (GetWindow(window, GW_OWNER) == search.Owner && lstrcmpiA(name, TOOLTIPS_CLASSA) == 0)
+        search.Found = window;
+    return search.Found == nullptr;
+}
+
+// The text of a control's tooltip, empty when it has none.
+std::string TooltipOf(HWND control) {
+    TooltipSearch search{GetParent(control)};
+    EnumThreadWindows(GetCurrentThreadId(), FindTooltip, reinterpret_cast<LPARAM>(&search));
+    char text[256] = {};
+    TOOLINFOA info{};
+    info.cbSize = TTTOOLINFOA_V1_SIZE;
+    info.hwnd = GetParent(control);
+    info.uId = reinterpret_cast<UINT_PTR>(control);
+    info.lpszText = text;
+    if (search.Found)
+        SendMessageA(search.Found, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&info));
+    return text;
+}
+
 // Answers the seams: records every warning and every start.
 struct Seams {
     std::vector<std::string> Warnings; // the texts of exclamation message boxes
@@ -158,6 +187,22 @@ TEST_F(MainWindowTest, FirstStartShowsTheControlTable) {
     };
     for (const auto& [name, text] : captions)
         EXPECT_EQ(std::get<std::string>(*C(name).Get("Caption")), text) << name;
+    const std::vector<std::pair<const char*, const char*>> tooltips = {
+        {"cmdAdd", "Add files to the list (you can also drag 'n drop files onto the list)"},
+        {"cmdRmv", "Remove the selected file(s) from the list"},
+        {"cmdClear", "Clear the contents of the list"},
+        {"chkTag", "Add APE v2.0 tags to the encoded files"},
+        {"cmdConf", "Tag.exe configuration"},
+        {"cmdHelp", "Help with ofr.exe options"},
+        {"cmd_AddPreset", "Save this command line"},
+        {"cmd_RmvPreset", "Remove this command line from the presets"},
+        {"Command1", "Browse for an output directory"},
+        {"cmdAbout", "About Ombrel"},
+        {"lvMp3", ""},
+        {"cmdGo", ""},
+    };
+    for (const auto& [name, text] : tooltips)
+        EXPECT_EQ(TooltipOf(C(name).Handle()), text) << name;
     auto face = [&](const char* name) {
         LOGFONTA font{};
         GetObjectA(reinterpret_cast<HFONT>(SendMessageA(C(name).Handle(), WM_GETFONT, 0, 0)),
@@ -445,6 +490,52 @@ TEST_F(MainWindowTest, ResizingPlacesTheControlsAndStopsAtTheSmallestSize) {
     EXPECT_EQ(window_->Form().Width(), 6135);
     EXPECT_EQ(window_->Form().Height(), 4050);
     ExpectLayout();
+}
+
+// The pixels that the screen shows where a window stands, its frame included:
+// read from the window's own device context, which holds what was drawn
+// there, without asking the window to draw.
+std::vector<DWORD> PixelsShown(HWND window) {
+    RECT r;
+    GetWindowRect(window, &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    const HDC screen = GetWindowDC(window);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* first = static_cast<const DWORD*>(bits);
+    std::vector<DWORD> pixels(first, first + width * height);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    return pixels;
+}
+
+// Enlarged, the window shows every control at its new place at once, not only
+// the ones whose size changed: what the screen shows is what the window and
+// its controls draw when asked to draw everything afresh.
+TEST_F(MainWindowTest, AnEnlargedWindowShowsEveryControl) {
+    Open();
+    HandlePendingMessages();
+    SetWindowPos(F().Handle(), nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
+    HandlePendingMessages();
+    std::vector<std::vector<DWORD>> shown;
+    for (std::size_t i = 0; i < F().ControlCount(); ++i)
+        shown.push_back(PixelsShown(F().ControlAt(i).Handle()));
+    RedrawWindow(F().Handle(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    HandlePendingMessages();
+    for (std::size_t i = 0; i < F().ControlCount(); ++i) {
+        const ui::Control& control = F().ControlAt(i);
+        EXPECT_TRUE(shown[i] == PixelsShown(control.Handle()))
+            << control.Name() << " was not drawn";
+    }
 }
 
 TEST_F(MainWindowTest, OutputSwitchGreysTheRowAndKeepsThePath) {

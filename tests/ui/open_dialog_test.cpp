@@ -167,6 +167,7 @@ TEST_F(AddFilesTest, PickedFilesAreAppendedInTheDialogsOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         bool prompted = false;
+        SetFocus(Button());
         AddFiles([&](HWND dialog) {
             Choose(dialog, c.folder, c.typed);
             if (c.prompt) {
@@ -179,15 +180,19 @@ TEST_F(AddFilesTest, PickedFilesAreAppendedInTheDialogsOrder) {
         });
         ASSERT_TRUE(seen_.Found);
         EXPECT_EQ(seen_.Caption, "Open");
-        EXPECT_EQ(seen_.Filters,
-                  (std::vector<std::string>{"WAVE and OptimFROG files (*.wav, *.ofr)",
-                                            "WAVE files (*.wav)", "OptimFROG files (*.ofr)",
-                                            "All files (*.*)"}));
+        EXPECT_EQ(seen_.Filters, (std::vector<std::string>{
+                                     "WAVE and OFR files (*.wav, *.ofr)", "WAVE files (*.wav)",
+                                     "OFR files (*.ofr)", "All files (*.*)"}));
         ExpectCentredOnTheScreen();
         EXPECT_EQ(prompted, c.prompt);
         expected.insert(expected.end(), c.added.begin(), c.added.end());
         EXPECT_EQ(Rows(), expected);
         EXPECT_TRUE(ColumnFitted());
+        // The first row came in as the current one; it is left unselected,
+        // and the list has the focus.
+        EXPECT_EQ(list_->Current(), 1);
+        EXPECT_FALSE(list_->Selected(1));
+        EXPECT_EQ(GetFocus(), list_->Handle());
     }
     DeleteFileA((root + rootName + "-1.wav").c_str());
     DeleteFileA((root + rootName + "-2.ofr").c_str());
@@ -203,8 +208,15 @@ TEST_F(AddFilesTest, CancelAddsNothing) {
     EXPECT_TRUE(ColumnFitted());
     EXPECT_NE(GetFocus(), list_->Handle());
 
-    // With rows: the current row is deselected and the list focused.
+    // With rows: the current row is deselected and the list focused; the
+    // first row is current as the rows came in.
     window_->AddFiles({{"a.wav", "C:\\M\\"}, {"b.wav", "C:\\M\\"}});
+    list_->SetSelected(1, true);
+    SetFocus(Button());
+    AddFiles([](HWND dialog) { Cancel(dialog); });
+    EXPECT_FALSE(list_->Selected(1));
+    EXPECT_EQ(GetFocus(), list_->Handle());
+
     list_->SetCurrent(2);
     list_->SetSelected(1, true);
     list_->SetSelected(2, true);

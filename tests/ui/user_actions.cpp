@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "ui/form.h"
+
 namespace {
 
 constexpr DWORD kPatience = 20000; // ms
@@ -109,6 +111,37 @@ void PressKey(HWND window, UINT key) {
     const UINT scan = MapVirtualKeyA(key, 0);
     PostMessageA(window, WM_KEYDOWN, key, 1 | (scan << 16));
     PostMessageA(window, WM_KEYUP, key, 1 | (scan << 16) | 0xC0000000u);
+}
+
+void HandlePendingMessages() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (!ui::TranslateFormMessage(message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+}
+
+void TypeKeys(const std::vector<UINT>& keys) {
+    std::vector<INPUT> inputs;
+    for (std::size_t i = 0; i < 2 * keys.size(); ++i) {
+        const bool up = i >= keys.size();
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = static_cast<WORD>(up ? keys[2 * keys.size() - 1 - i] : keys[i]);
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    WaitFor([&] {
+        HandlePendingMessages();
+        for (const UINT key : keys) {
+            if (GetKeyState(static_cast<int>(key)) & 0x8000)
+                return false;
+        }
+        return (HIWORD(GetQueueStatus(QS_INPUT)) & QS_INPUT) == 0;
+    });
 }
 
 std::string WindowText(HWND window) {

@@ -34,6 +34,15 @@ bool WaitUntilGone(HWND window);
 // A key pressed and released while the window has the focus.
 void PressKey(HWND window, UINT key);
 
+// Handles every message that waits for this thread, paints among them, as the
+// program's loop does.
+void HandlePendingMessages();
+
+// Keys pressed in this order and released in the reverse order, as a user
+// types a shortcut: through the system's input, to the window with the focus.
+// Returns once this thread has handled them.
+void TypeKeys(const std::vector<UINT>& keys);
+
 // The window's text, and a text put into it whole, as a paste would.
 std::string WindowText(HWND window);
 void PutText(HWND window, const std::string& text);

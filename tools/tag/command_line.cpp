@@ -126,7 +126,7 @@ R"(Usage: Tag [options] FILE...
                       other text stands in the name as written
   --list              show the file's APE tag (after any change)
   --remove            take the APE tag off (an ID3v1 tag stays)
-  --nocheck           tag any file, not only audio files known by extension
+  --nocheck           tag any file, not only .ofr and .wav files
   --force ape2        write an APEv2 tag whatever tag the file had
   --version           show the version (--help: this page)
 Values given win over those from the name. The tag goes at the end of the

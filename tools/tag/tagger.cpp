@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr std::string_view kKnownExtensions[] = {"ofr", "ofs", "wav", "ape", "mpc", "mp+", "mpp",
-                                                 "wv",  "tta", "mp3", "mp2", "aac", "m4a"};
+// The files our jobs tag: the codec's own and WAVE.
+constexpr std::string_view kKnownExtensions[] = {"ofr", "wav"};
 
 std::string Lowered(std::string_view s) {
     std::string out(s);
