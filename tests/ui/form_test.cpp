@@ -61,15 +61,6 @@ float PixelTwipsY(float twips) {
     return ui::PixelsToTwipsY(ui::TwipsToPixelsY(twips));
 }
 
-TEST(Twips, FifteenPerPixelAtNinetySixDpiWithHalvesToEven) {
-    ASSERT_EQ(ui::ScreenDpiX(), 96);
-    EXPECT_EQ(ui::TwipsToPixelsX(6135), 409);
-    EXPECT_EQ(ui::TwipsToPixelsX(22.5), 2); // 1.5 px
-    EXPECT_EQ(ui::TwipsToPixelsX(37.5), 2); // 2.5 px
-    EXPECT_EQ(ui::TwipsToPixelsY(-22.5), -2);
-    EXPECT_EQ(ui::PixelsToTwipsY(270), 4050.0f);
-}
-
 TEST(Form, ControlsArePlacedFromTheirRowsInTwips) {
     ui::Form form(SampleDesign());
     ASSERT_TRUE(form.Load());

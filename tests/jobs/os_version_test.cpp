@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <string>
+
+#include "child_process.h"
 #include "jobs/os_version.h"
 #include "test_folder.h"
 #include "version_probe.h"
@@ -22,32 +26,10 @@ int ProbeAs(const TestFolder& folder, const std::string& wineVersion,
     if (!CopyFileA(self, exe.c_str(), FALSE))
         return -1;
 
-    const std::string key = "Software\\Wine\\AppDefaults\\" + exeName;
-    if (!wineVersion.empty()) {
-        HKEY hkey;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                            &hkey, nullptr) != ERROR_SUCCESS)
-            return -2;
-        RegSetValueExA(hkey, "Version", 0, REG_SZ,
-                       reinterpret_cast<const BYTE*>(wineVersion.c_str()),
-                       static_cast<DWORD>(wineVersion.size() + 1));
-        RegCloseKey(hkey);
-    }
-
-    std::string command = "\"" + exe + "\" " + probeSwitch;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    DWORD code = static_cast<DWORD>(-3);
-    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                       &pi)) {
-        WaitForSingleObject(pi.hProcess, 60000);
-        GetExitCodeProcess(pi.hProcess, &code);
-        CloseHandle(pi.hProcess);
-        CloseHandle(pi.hThread);
-    }
-    RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
-    return static_cast<int>(code);
+    std::optional<WineVersionAnswer> answer;
+    if (!wineVersion.empty() && !answer.emplace(exeName, wineVersion).Set())
+        return -2;
+    return static_cast<int>(RunAndWait("\"" + exe + "\" " + probeSwitch, static_cast<DWORD>(-3)));
 }
 
 } // namespace

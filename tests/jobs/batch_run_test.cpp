@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "ansi_text.h"
 #include "files/file_io.h"
 #include "files/program_folder.h"
 #include "jobs/go_command.h"
@@ -133,19 +134,6 @@ TEST_F(BatchRun, InPlaceWithOtherOptionsAndTrailingBackslashes) {
     EXPECT_EQ(Run(r), expected);
 }
 
-namespace {
-
-// A text written here in UTF-8, in the ANSI code page.
-std::string Ansi(const char* utf8) {
-    wchar_t wide[256];
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, 256);
-    char ansi[512];
-    const int m = WideCharToMultiByte(CP_ACP, 0, wide, n, ansi, sizeof ansi, nullptr, nullptr);
-    return std::string(ansi, m > 0 ? m - 1 : 0);
-}
-
-} // namespace
-
 // Under Wine, whose interpreter reads the script in the OEM code page (437
 // beside the ANSI page 1252 here), every character of the ANSI page reaches
 // the tools, also those that the OEM page lacks: in the program folder, the
@@ -155,21 +143,21 @@ TEST_F(BatchRun, EveryCharacterOfTheAnsiPageArrivesAsTypedUnderWine) {
     std::string every;
     for (int b = 0x80; b < 0x100; ++b)
         every += static_cast<char>(b);
-    program = root / Ansi("prog – é");
+    program = root / AnsiFromUtf8("prog – é");
     ASSERT_TRUE(CreateDirectoryA(program.c_str(), nullptr));
     InstallRecorders();
-    const std::string src = Ansi(R"(C:\Déjà vu\)");
-    const std::string out = Ansi(R"(C:\Sortie é\)");
+    const std::string src = AnsiFromUtf8(R"(C:\Déjà vu\)");
+    const std::string out = AnsiFromUtf8(R"(C:\Sortie é\)");
     JobRequest r;
     for (const char* name :
          {"Café crème.wav", "Müller – Straße.wav", "Ñandú œ €.wav", "naïve façade.wav"})
-        r.Files.push_back({Ansi(name), src});
+        r.Files.push_back({AnsiFromUtf8(name), src});
     r.Files.push_back({"50% " + every + ".wav", src});
     r.Options = "--preset 2";
     r.OutputEnabled = true;
     r.OutputPath = out;
     r.TagEnabled = true;
-    r.Tags = {.Album = Ansi("Été – œuvre €"), .Comment = every};
+    r.Tags = {.Album = AnsiFromUtf8("Été – œuvre €"), .Comment = every};
 
     std::vector<Record> expected;
     for (const FileEntry& f : r.Files) {

@@ -62,3 +62,21 @@ TEST(AddBackslash, AddsOnlyWhenMissing) {
     EXPECT_EQ(AddBackslash("C:/dir/", 1252), R"(C:/dir/\)");
     EXPECT_EQ(AddBackslash(R"(C:\dir)", 1252), R"(C:\dir\)");
 }
+
+// A lead byte takes the byte after it, whatever it is, as the system reads a
+// text: only a NUL or the end of the text leaves it alone.
+TEST(DoubleBytePages, ALeadByteHoldsTheByteAfterIt) {
+    struct Case {
+        unsigned codePage;
+        std::string in, trimmed, backslashed;
+    } cases[] = {
+        {932, "x\x81 ", "x\x81 ", "x\x81 \\"},     {1252, "x\x81 ", "x\x81", "x\x81 \\"},
+        {932, "x\x81\0"s, "x\x81", "x\x81\0\\"s},  {932, "x\x81", "x\x81", "x\x81\\"},
+        {936, "\xfe\r\n", "\xfe\r", "\xfe\r\n\\"}, {949, "\xfe\\", "\xfe\\", "\xfe\\\\"},
+        {950, "\xff\\", "\xff\\", "\xff\\"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TrimControlChars(c.in, c.codePage), c.trimmed) << c.codePage << " " << c.in;
+        EXPECT_EQ(AddBackslash(c.in, c.codePage), c.backslashed) << c.codePage << " " << c.in;
+    }
+}

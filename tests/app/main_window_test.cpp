@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "example_settings.h"
 #include "files/open_dialog.h"
 #include "files/path_exists.h"
 #include "jobs/job_script.h"
@@ -251,21 +252,7 @@ TEST_F(MainWindowTest, ClosingAndStartingBringBackTheWindowAsLeft) {
     const std::string width = ValueText(*C("lvMp3").Get("ColumnHeaders.Item(1).Width"), ".");
     Close();
     const std::string settings = folder_ / "Ombrel.ini";
-    EXPECT_EQ(ReadFileBytes(settings), "[Form Data]\r\n"
-                                       "frmMain.Left=165\r\n"
-                                       "frmMain.Top=450\r\n"
-                                       "frmMain.Height=4050\r\n"
-                                       "frmMain.Width=6135\r\n"
-                                       "frmMain.Tag=\r\n"
-                                       "frmMain.WindowState=\r\n"
-                                       "[Control Data]\r\n"
-                                       "frmMain.lvMp3.ColumnHeader.Item(1).Width=" +
-                                           width +
-                                           "\r\n"
-                                           "frmMain.chkTag.Value=1\r\n"
-                                           "frmMain.chkOutput.Value=0\r\n"
-                                           "frmMain.cmbPreset.Value=--verify\r\n"
-                                           "frmMain.txtPath.Value=\r\n");
+    EXPECT_EQ(ReadFileBytes(settings), kExampleSettings);
     EXPECT_EQ(width, "4845");
 
     Open();
@@ -354,7 +341,7 @@ class RunningProgram {
   public:
     explicit RunningProgram(const std::string& folder) {
         const std::string exe = folder + "\\ombrel.exe";
-        if (!CopyFileA((TestProgramFolder() + "\\..\\..\\dist\\ombrel.exe").c_str(), exe.c_str(),
+        if (!CopyFileA((TestProgramFolder() + "\\..\\dist\\ombrel.exe").c_str(), exe.c_str(),
                        FALSE))
             return;
         STARTUPINFOA startup{};
@@ -832,7 +819,7 @@ TEST_F(MainWindowTest, GoRunsTheFilesAddedWithTheDialogAndADropInOrder) {
 // The one real start: go.bat runs in the interpreter and calls the codec,
 // here a stand-in that records its arguments.
 TEST_F(MainWindowTest, GoStartsTheRealScript) {
-    const std::string recorder = TestProgramFolder() + "\\..\\arg_recorder.exe";
+    const std::string recorder = TestProgramFolder() + "\\arg_recorder.exe";
     ASSERT_TRUE(CopyFileA(recorder.c_str(), (folder_ / "ofr.exe").c_str(), FALSE));
     const std::string log = folder_ / "record.log";
     SetEnvironmentVariableA("OMBREL_RECORD_LOG", log.c_str());

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console_keys.h"
 #include "files/file_io.h"
 #include "jobs/script_runner.h"
 
@@ -20,22 +21,7 @@ void PressEnterIn(const ProcessHandle& job) {
     }
     if (!attached)
         return;
-    HANDLE input =
-        CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
-    if (input != INVALID_HANDLE_VALUE) {
-        INPUT_RECORD key[2]{};
-        for (int i = 0; i < 2; ++i) {
-            key[i].EventType = KEY_EVENT;
-            key[i].Event.KeyEvent.bKeyDown = i == 0;
-            key[i].Event.KeyEvent.wRepeatCount = 1;
-            key[i].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
-            key[i].Event.KeyEvent.uChar.AsciiChar = '\r';
-        }
-        DWORD written = 0;
-        WriteConsoleInputA(input, key, 2, &written);
-        CloseHandle(input);
-    }
+    TypeKeyIntoConsole(VK_RETURN, '\r');
     FreeConsole();
 }
 

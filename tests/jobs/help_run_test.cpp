@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "console_keys.h"
 #include "jobs/go_command.h"
 #include "test_folder.h"
 
@@ -49,21 +50,7 @@ class ConsoleOf {
     bool PressKey() const {
         if (!Attach())
             return false;
-        HANDLE in =
-            CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                        nullptr, OPEN_EXISTING, 0, nullptr);
-        INPUT_RECORD keys[2] = {};
-        for (int i = 0; i < 2; ++i) {
-            keys[i].EventType = KEY_EVENT;
-            keys[i].Event.KeyEvent.bKeyDown = i == 0;
-            keys[i].Event.KeyEvent.wRepeatCount = 1;
-            keys[i].Event.KeyEvent.wVirtualKeyCode = VK_SPACE;
-            keys[i].Event.KeyEvent.uChar.AsciiChar = ' ';
-        }
-        DWORD written = 0;
-        const bool ok = in != INVALID_HANDLE_VALUE && WriteConsoleInputA(in, keys, 2, &written);
-        if (in != INVALID_HANDLE_VALUE)
-            CloseHandle(in);
+        const bool ok = TypeKeyIntoConsole(VK_SPACE, ' ');
         FreeConsole();
         return ok;
     }

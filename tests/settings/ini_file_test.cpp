@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "example_settings.h"
 #include "files/program_folder.h"
 #include "settings/ini_file.h"
-#include "settings/monitors.h"
 #include "test_folder.h"
 
 namespace {
@@ -46,19 +46,7 @@ TEST_F(IniFileTest, WritesTheMainWindowsExampleByteForByte) {
     WriteIniValue(kControlSection, "frmMain.chkOutput.Value", 0, file_);
     WriteIniValue(kControlSection, "frmMain.cmbPreset.Value", "--verify", file_);
     WriteIniValue(kControlSection, "frmMain.txtPath.Value", std::string(), file_);
-    const std::string example = "[Form Data]\r\n"
-                                "frmMain.Left=165\r\n"
-                                "frmMain.Top=450\r\n"
-                                "frmMain.Height=4050\r\n"
-                                "frmMain.Width=6135\r\n"
-                                "frmMain.Tag=\r\n"
-                                "frmMain.WindowState=\r\n"
-                                "[Control Data]\r\n"
-                                "frmMain.lvMp3.ColumnHeader.Item(1).Width=4845\r\n"
-                                "frmMain.chkTag.Value=1\r\n"
-                                "frmMain.chkOutput.Value=0\r\n"
-                                "frmMain.cmbPreset.Value=--verify\r\n"
-                                "frmMain.txtPath.Value=\r\n";
+    const std::string example = kExampleSettings;
     EXPECT_EQ(ReadFileBytes(file_), example);
     EXPECT_EQ(ReadIniValue(kFormSection, "frmMain.Tag", file_), "");
     EXPECT_EQ(ReadIniValue(kControlSection, "frmMain.cmbPreset.Value", file_), "--verify");
@@ -160,27 +148,6 @@ TEST(SettingsFileTest, AnEmptyFileNameMeansOmbrelIniInTheProgramFolder) {
     // ReadIniBool takes the name as it is: an empty one is not the settings file.
     EXPECT_FALSE(ReadIniBool(kFormSection, "frmMain.Tag", ""));
     DeleteFileA(settings.c_str());
-}
-
-TEST(MonitorsTest, AWindowOutOfSightComesIntoTheWorkArea) {
-    const std::vector<MonitorArea> monitors = DisplayMonitors();
-    ASSERT_EQ(monitors.size(), 1u);
-    EXPECT_EQ(monitors[0].Monitor, PrimaryScreen().Monitor);
-    EXPECT_EQ(monitors[0].Work, PrimaryScreen().Work);
-    const ScreenRect work = monitors[0].Work;
-
-    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, work.Right + 3000, 200, 400, 300,
-                                  nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(BringIntoView(window));
-    RECT r;
-    GetWindowRect(window, &r);
-    EXPECT_EQ(r.left, work.Right - 400);
-    EXPECT_EQ(r.top, 200);
-    EXPECT_EQ(r.right - r.left, 400);
-    EXPECT_EQ(r.bottom - r.top, 300);
-    EXPECT_FALSE(BringIntoView(window));
-    DestroyWindow(window);
 }
 
 } // namespace

@@ -8,17 +8,7 @@
 
 #include <string>
 
-namespace {
-
-std::string Narrow(const wchar_t* w) {
-    const int n = WideCharToMultiByte(CP_ACP, 0, w, -1, nullptr, 0, nullptr, nullptr);
-    std::string s(n > 0 ? n - 1 : 0, '\0');
-    if (n > 1)
-        WideCharToMultiByte(CP_ACP, 0, w, -1, s.data(), n, nullptr, nullptr);
-    return s;
-}
-
-} // namespace
+#include "ansi_text.h"
 
 int main() {
     int argc = 0;
@@ -29,7 +19,7 @@ int main() {
     record = record.substr(record.find_last_of('\\') + 1);
     bool fail = false;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = Narrow(argv[i]);
+        const std::string arg = AnsiFromWide(argv[i]);
         record += '\x1f' + arg;
         fail = fail || arg.find("fail") != std::string::npos;
     }

@@ -4,17 +4,9 @@
 #include <vector>
 
 #include "jobs/job_script.h"
+#include "windows_versions.h"
 
 namespace {
-
-const VersionFlags kNone{};
-const VersionFlags kWin95{false, true, false, false, false, false};
-const VersionFlags kWin98{false, false, true, false, false, false};
-const VersionFlags kWinME{false, false, true, true, false, false};
-const VersionFlags kNT4{true, false, false, false, false, false};
-const VersionFlags kWin2000{false, false, false, false, true, false};
-const VersionFlags kWinXP{false, false, false, false, false, true};
-const VersionFlags kAfterXP{.IsWinNTAfterXP = true};
 
 const std::string kSeparator = "echo " + std::string(79, '-');
 

@@ -1,17 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "jobs/help_scripts.h"
-
-namespace {
-const VersionFlags kNone{};
-const VersionFlags kWin95{false, true, false, false, false, false};
-const VersionFlags kWin98{false, false, true, false, false, false};
-const VersionFlags kWinME{false, false, true, true, false, false};
-const VersionFlags kNT4{true, false, false, false, false, false};
-const VersionFlags kWin2000{false, false, false, false, true, false};
-const VersionFlags kWinXP{false, false, false, false, false, true};
-const VersionFlags kAfterXP{.IsWinNTAfterXP = true};
-} // namespace
+#include "windows_versions.h"
 
 // Both scripts as the files hold them (the writer adds one CR LF): the codec's
 // ends with an empty line where no "pause" follows, the tagger's does not.
