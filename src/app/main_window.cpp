@@ -6,6 +6,7 @@
 #include "files/open_dialog.h"
 #include "files/program_folder.h"
 #include "settings/form_settings.h"
+#include "settings/ini_file.h"
 #include "settings/ini_text.h"
 #include "settings/preset_store.h"
 
@@ -140,12 +141,12 @@ void MainWindow::Load() {
 // The window's geometry, column width and control values come back from
 // Ombrel.ini where the starting state lies, and go to the own folder's.
 void MainWindow::RestoreWindowSettings() {
-    LoadFormSettings(form_, folders_.StartingFile(kSettingsFileName), false);
+    LoadFormSettings(form_, SettingsFilesOf(folders_).Read, false);
 }
 
 // A settings file that is not one is kept as it is, and the user told.
 void MainWindow::SaveWindowSettings() {
-    const std::string file = SettingsFileIn(folders_.Own);
+    const std::string file = SettingsFilesOf(folders_).Write;
     if (!SaveFormSettings(form_, file, true))
         goServices_.ShowWarning(NotSettingsFileMessage(file));
 }

@@ -5,6 +5,7 @@
 #include "app/window_rules.h"
 #include "files/path_text.h"
 #include "settings/form_settings.h"
+#include "settings/ini_file.h"
 #include "settings/ini_text.h"
 #include "ui/twips.h"
 
@@ -128,13 +129,13 @@ void TagWindow::Load() {
 // the starting state lies; a restored option button or check box applies its
 // display rule through its click.
 void TagWindow::RestoreWindowSettings() {
-    LoadFormSettings(form_, folders_.StartingFile(kSettingsFileName), false);
+    LoadFormSettings(form_, SettingsFilesOf(folders_).Read, false);
 }
 
 // On OK only, to the own folder's Ombrel.ini. A settings file that is not
 // one is kept as it is, and the user told.
 void TagWindow::SaveWindowSettings() {
-    const std::string file = SettingsFileIn(folders_.Own);
+    const std::string file = SettingsFilesOf(folders_).Write;
     if (!SaveFormSettings(form_, file, true))
         goServices_.ShowWarning(NotSettingsFileMessage(file));
 }

@@ -4,16 +4,8 @@
 
 #include "base/handles.h"
 #include "files/file_io.h"
-#include "files/program_folder.h"
 
 namespace {
-
-const std::string& Resolved(const std::string& file, std::string& storage) {
-    if (!file.empty())
-        return file;
-    storage = SettingsFile();
-    return storage;
-}
 
 // No settings file comes near this; a larger one is not read to be checked.
 constexpr DWORD kLargestSettingsMiB = 16;
@@ -51,8 +43,8 @@ bool ProfilesKeepUtf16() {
 
 } // namespace
 
-std::string SettingsFile() {
-    return SettingsFileIn(RunFolders().Own);
+SettingsFiles SettingsFilesOf(const ProgramFolders& folders) {
+    return {folders.StartingFile(kSettingsFileName), SettingsFileIn(folders.Own)};
 }
 
 std::string UserDecimalSeparator() {
@@ -71,14 +63,12 @@ void WriteIniText(const std::string& section, const std::string& key, const std:
 
 void WriteIniValue(const std::string& section, const std::string& key, const IniValue& value,
                    const std::string& file) {
-    std::string storage;
-    WriteIniText(section, key, ValueText(value, UserDecimalSeparator()), Resolved(file, storage));
+    WriteIniText(section, key, ValueText(value, UserDecimalSeparator()), file);
 }
 
 std::string ReadIniValue(const std::string& section, const std::string& key,
                          const std::string& file) {
-    std::string storage;
-    return ReadProfileText(section, key, Resolved(file, storage));
+    return ReadProfileText(section, key, file);
 }
 
 bool IsSettingsFile(const std::string& file) {

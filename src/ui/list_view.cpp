@@ -19,10 +19,8 @@ PropertyTable<ListView> ListView::Properties() {
              return std::nullopt;
          },
          [](ListView& c, int column, const PropertyValue& v) {
-             // The width is kept as a 16-bit integer of twips.
              const auto width = AsInt(v);
-             return width && *width >= -32768 && *width <= 32767 &&
-                    c.SetColumnWidth(column, static_cast<float>(*width));
+             return width && c.SetColumnWidth(column, static_cast<float>(*width));
          }},
         {"listitems.count", [](const ListView& c) -> Got { return c.Count(); }},
     };

@@ -136,16 +136,20 @@ TEST_F(IniFileTest, TwoBackslashesInARowNameTheSameFile) {
     EXPECT_EQ(ReadIniValue(kFormSection, "frmMain.Tag", file_), "x");
 }
 
-// The test program's own folder plays the program folder here.
-TEST(SettingsFileTest, AnEmptyFileNameMeansOmbrelIniInTheProgramFolder) {
-    const std::string settings = SettingsFile();
+// The test program's own folder plays the program folder here, which can be
+// written: the run reads and saves Ombrel.ini there. Every function takes the
+// name as it is: an empty one is not the settings file.
+TEST(SettingsFileTest, TheRunsFileIsOmbrelIniInTheProgramFolderAndNoNameIsNone) {
+    const SettingsFiles files = SettingsFilesOf(RunFolders());
+    const std::string settings = files.Write;
     EXPECT_EQ(settings, ProgramFolder() + "\\Ombrel.ini");
+    EXPECT_EQ(files.Read, settings);
     DeleteFileA(settings.c_str());
-    WriteIniValue(kFormSection, "frmMain.Tag", "1", "");
+    WriteIniValue(kFormSection, "frmMain.Tag", "1", settings);
     EXPECT_EQ(ReadFileBytes(settings), "[Form Data]\r\nfrmMain.Tag=1\r\n");
-    EXPECT_EQ(ReadIniValue(kFormSection, "frmMain.Tag", ""), "1");
+    EXPECT_EQ(ReadIniValue(kFormSection, "frmMain.Tag", settings), "1");
     EXPECT_TRUE(ReadIniBool(kFormSection, "frmMain.Tag", settings));
-    // ReadIniBool takes the name as it is: an empty one is not the settings file.
+    EXPECT_EQ(ReadIniValue(kFormSection, "frmMain.Tag", ""), "");
     EXPECT_FALSE(ReadIniBool(kFormSection, "frmMain.Tag", ""));
     DeleteFileA(settings.c_str());
 }

@@ -133,7 +133,7 @@ TEST(Form, PropertiesByNameIgnoreCaseAndFailWithoutThrowing) {
     EXPECT_TRUE(list.Set("columnheaders.item(1).width", 2400));
     EXPECT_EQ(std::get<float>(*list.Get("ColumnHeaders.Item(1).Width")), 2400);
     EXPECT_FALSE(list.Get("ColumnHeaders.Item(2).Width"));
-    EXPECT_FALSE(list.Set("ColumnHeaders.Item(1).Width", 40000));
+    EXPECT_FALSE(list.Set("ColumnHeaders.Item(1).Width", -15));
 
     EXPECT_EQ(std::get<std::string>(*form.Get("NAME")), "frmSample");
     EXPECT_TRUE(form.Set("Tag", std::string("kept")));
