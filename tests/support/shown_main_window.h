@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "files/file_list.h"
+#include "commands/file_list.h"
 #include "test_folder.h"
 
 using Entries = std::vector<std::pair<std::string, std::string>>; // name, folder

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "files/folder_browser.h"
+#include "commands/folder_browser.h"
 #include "shown_main_window.h"
 #include "base/handles.h"
 #include "user_actions.h"

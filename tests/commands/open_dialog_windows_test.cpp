@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "files/open_answer.h"
-#include "files/open_dialog.h"
+#include "commands/open_dialog.h"
 #include "shown_main_window.h"
 #include "user_actions.h"
 

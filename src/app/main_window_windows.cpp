@@ -1,9 +1,9 @@
 #include "app/main_window.h"
 
-#include "files/file_drop.h"
-#include "files/file_list.h"
-#include "files/folder_browser.h"
-#include "files/open_dialog.h"
+#include "commands/file_drop.h"
+#include "commands/file_list.h"
+#include "commands/folder_browser.h"
+#include "commands/open_dialog.h"
 #include "files/program_folder.h"
 #include "settings/form_settings.h"
 #include "settings/ini_file.h"

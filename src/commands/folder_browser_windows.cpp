@@ -1,4 +1,4 @@
-#include "files/folder_browser.h"
+#include "commands/folder_browser.h"
 
 #include "files/path_text.h"
 #include "base/handles.h"

@@ -1,4 +1,4 @@
-#include "files/open_dialog.h"
+#include "commands/open_dialog.h"
 
 #include <commdlg.h>
 #include <cderr.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "files/file_list.h"
+#include "commands/file_list.h"
 #include "files/path_text.h"
 #include "base/handles.h"
 

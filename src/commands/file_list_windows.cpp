@@ -1,4 +1,4 @@
-#include "files/file_list.h"
+#include "commands/file_list.h"
 
 namespace {
 

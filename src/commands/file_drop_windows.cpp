@@ -1,10 +1,10 @@
-#include "files/file_drop.h"
+#include "commands/file_drop.h"
 
 #include <shellapi.h>
 
 #include <string_view>
 
-#include "files/file_list.h"
+#include "commands/file_list.h"
 #include "files/folder_scan.h"
 #include "files/path_text.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/handles.h"
-#include "files/file_drop.h"
-#include "files/folder_browser.h"
+#include "commands/file_drop.h"
+#include "commands/folder_browser.h"
 #include "test_folder.h"
 
 namespace {

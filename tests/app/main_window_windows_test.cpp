@@ -11,7 +11,7 @@
 
 #include "app/main_window.h"
 #include "example_settings.h"
-#include "files/open_dialog.h"
+#include "commands/open_dialog.h"
 #include "files/path_exists.h"
 #include "jobs/job_script.h"
 #include "settings/ini_file.h"

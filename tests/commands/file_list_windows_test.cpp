@@ -8,7 +8,7 @@
 
 #include <commctrl.h>
 
-#include "files/file_list.h"
+#include "commands/file_list.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "user_actions.h"
