@@ -6,28 +6,23 @@
 #include "files/program_folder.h"
 #include "jobs/help_scripts.h"
 #include "jobs/job_script.h"
-#include "jobs/os_version.h"
 
 namespace {
 
-VersionFlags AskVersions(const GoServices& services) {
-    return services.Versions ? services.Versions() : ReadVersionFlags();
-}
-
 // Writes the script and starts it; the started process, or an empty handle
 // after a warning.
-ProcessHandle WriteAndStart(const std::string& text, const std::string& writePath,
-                            const std::string& startPath, const GoServices& services) {
+ProcessHandle WriteAndStart(const std::string& text, const std::string& path,
+                            const GoServices& services) {
     const ScriptWithVariables script = ForCommandInterpreter(text);
     std::string reason;
-    if (!WriteTextFile(script.Text, writePath, false, &reason)) {
-        services.ShowWarning(CannotWriteMessage(writePath, reason));
+    if (!WriteTextFile(script.Text, path, false, &reason)) {
+        services.ShowWarning(CannotWriteMessage(path, reason));
         return {};
     }
     const InheritedVariables variables(script.Variables);
-    StartResult started = services.Start(startPath);
+    StartResult started = services.Start(path);
     if (!started.Process) {
-        services.ShowWarning(CannotStartMessage(startPath, started.Error));
+        services.ShowWarning(CannotStartMessage(path, started.Error));
         return {};
     }
     return std::move(started.Process);
@@ -79,7 +74,7 @@ void GoCommand::Run(GoWindow& window) {
         services_.ShowWarning(kLineBreakMessage);
         return;
     }
-    request.Version = AskVersions(services_);
+    request.Version = services_.Versions();
     request.AnsiCodePage = GetACP();
     request.ProgramFolder = folders_.Program;
     if (folders_.Own != folders_.Program)
@@ -91,20 +86,18 @@ void GoCommand::Run(GoWindow& window) {
     }
 
     const std::string path = folders_.OwnFile("go.bat");
-    job_ = WriteAndStart(outcome.Script, path, path, services_);
+    job_ = WriteAndStart(outcome.Script, path, services_);
 }
 
 // The two help commands name their file differently: the codec's adds a
 // backslash to a folder that already ends with one, the tagger's adds none.
 // Both name help.bat in the temporary folder.
 void RunCodecHelp(const std::string& programFolder, const GoServices& services) {
-    const std::string text = BuildCodecHelpScript(AskVersions(services), programFolder, GetACP());
-    const std::string written = TempDirectory() + "\\help.bat";
-    WriteAndStart(text, written, TempDirectory() + "\\help.bat", services);
+    const std::string text = BuildCodecHelpScript(services.Versions(), programFolder, GetACP());
+    WriteAndStart(text, TempDirectory() + "\\help.bat", services);
 }
 
 void RunTagHelp(const std::string& programFolder, const GoServices& services) {
-    const std::string text = BuildTagHelpScript(AskVersions(services), programFolder, GetACP());
-    const std::string written = TempDirectory() + "help.bat";
-    WriteAndStart(text, written, TempDirectory() + "help.bat", services);
+    const std::string text = BuildTagHelpScript(services.Versions(), programFolder, GetACP());
+    WriteAndStart(text, TempDirectory() + "help.bat", services);
 }
