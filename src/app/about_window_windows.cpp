@@ -1,7 +1,7 @@
 #include "app/about_window.h"
 
 #include "app/about_settings.h"
-#include "app/main_window.h"
+#include "app/resources.h"
 #include "app/window_helpers.h"
 
 namespace {
@@ -75,7 +75,7 @@ AboutWindow::AboutWindow(ui::Form& owner, AppServices services)
         // for it while the window is open.
         label.OnMouseMove = [&label] { label.SetCursor(LoadHandCursor()); };
     }
-    cmdOK_.OnClick = [this] { form_.Unload(); };
+    ok_.OnClick = [this] { form_.Unload(); };
 }
 
 // Every showing starts as designed: the links with the arrow until the mouse
@@ -87,9 +87,9 @@ void AboutWindow::Load() {
         icon_.Reset(static_cast<HICON>(LoadImageA(
             GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kProgramIcon), IMAGE_ICON, 32, 32, 0)));
     }
-    picture1_.SetIcon(icon_.Get());
+    iconBox_.SetIcon(icon_.Get());
     if (const auto version = ProgramVersionText())
-        lblVersion_.SetCaption(*version);
+        version_.SetCaption(*version);
     CenterForm(form_);
 }
 

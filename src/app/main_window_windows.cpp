@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/resources.h"
 #include "commands/file_drop.h"
 #include "commands/file_list.h"
 #include "commands/folder_browser.h"
@@ -92,31 +93,31 @@ std::string MainWindow::PresetsPath() const {
 }
 
 void MainWindow::WireEvents() {
-    lvMp3_.OnKeyUp = [this](int key, int) { FileListKeyUp(lvMp3_, key); };
-    lvMp3_.OnDropFiles = [this](HDROP drop) {
-        if (const auto leftOut = LeftOutMessage(DropFiles(lvMp3_, DroppedPaths(drop))))
+    fileList_.OnKeyUp = [this](int key, int) { FileListKeyUp(fileList_, key); };
+    fileList_.OnDropFiles = [this](HDROP drop) {
+        if (const auto leftOut = LeftOutMessage(DropFiles(fileList_, DroppedPaths(drop))))
             goServices_.ShowWarning(*leftOut);
     };
-    cmdAdd_.OnClick = [this] { AddFilesFromDialog(lvMp3_, services_.OpenFiles); };
-    cmdRmv_.OnClick = [this] { RemoveSelectedFiles(lvMp3_); };
-    cmdClear_.OnClick = [this] { ClearFileList(lvMp3_); };
-    cmdGo_.OnClick = [this] { go_.Run(*this); };
-    cmdHelp_.OnClick = [this] { RunCodecHelp(folders_.Program, goServices_); };
-    cmbPreset_.OnDropDown = [this] { FitDropDownWidth(cmbPreset_); };
-    cmdAddPreset_.OnClick = [this] {
-        if (!AddPreset(cmbPreset_))
+    addFiles_.OnClick = [this] { AddFilesFromDialog(fileList_, services_.OpenFiles); };
+    removeFiles_.OnClick = [this] { RemoveSelectedFiles(fileList_); };
+    clearFiles_.OnClick = [this] { ClearFileList(fileList_); };
+    goButton_.OnClick = [this] { go_.Run(*this); };
+    codecHelp_.OnClick = [this] { RunCodecHelp(folders_.Program, goServices_); };
+    options_.OnDropDown = [this] { FitDropDownWidth(options_); };
+    addPreset_.OnClick = [this] {
+        if (!AddPreset(options_))
             goServices_.ShowWarning(PresetTooLongMessage());
     };
-    cmdRmvPreset_.OnClick = [this] { RemovePreset(cmbPreset_); };
-    chkOutput_.OnClick = [this] { OutputSwitch(); };
-    command1_.OnClick = [this] { ChooseOutputFolder(txtPath_, services_.BrowseFolder); };
-    cmdConf_.OnClick = [this] { tag_.ShowModal(); };
-    cmdAbout_.OnClick = [this] { about_.ShowModal(); };
+    removePreset_.OnClick = [this] { RemovePreset(options_); };
+    outputDir_.OnClick = [this] { OutputSwitch(); };
+    browseOutput_.OnClick = [this] { ChooseOutputFolder(outputFolder_, services_.BrowseFolder); };
+    tagConf_.OnClick = [this] { tag_.ShowModal(); };
+    aboutButton_.OnClick = [this] { about_.ShowModal(); };
 }
 
 void MainWindow::FocusFileList() {
-    if (lvMp3_.Enabled())
-        lvMp3_.SetFocus();
+    if (fileList_.Enabled())
+        fileList_.SetFocus();
 }
 
 // The presets are read where the starting state lies and written to the own
@@ -124,17 +125,17 @@ void MainWindow::FocusFileList() {
 void MainWindow::Load() {
     presetsRead_ = folders_.StartingFile("presets.cfg");
     std::string failure;
-    LoadListFromFile(presetsRead_, cmbPreset_, &failure, &setAside_);
+    LoadListFromFile(presetsRead_, options_, &failure, &setAside_);
     if (!failure.empty())
         goServices_.ShowWarning(CannotReadMessage(presetsRead_, failure));
     else
-        loadedPresets_ = PresetItems(cmbPreset_);
+        loadedPresets_ = PresetItems(options_);
     if (!setAside_.empty())
         goServices_.ShowWarning(SetAsideMessage(presetsRead_, setAside_));
     RestoreWindowSettings();
-    if (txtPath_.Text() == kSameAsInput)
-        txtPath_.SetText("");
-    if (!chkOutput_.Checked())
+    if (outputFolder_.Text() == kSameAsInput)
+        outputFolder_.SetText("");
+    if (!outputDir_.Checked())
         OutputSwitch();
 }
 
@@ -164,7 +165,7 @@ void MainWindow::UnloadTagWindow() {
 // not see nor remove, are written back in their places.
 void MainWindow::Unload() {
     SaveWindowSettings();
-    const std::vector<std::string> presets = PresetItems(cmbPreset_);
+    const std::vector<std::string> presets = PresetItems(options_);
     std::string failure;
     if (!loadedPresets_) {
         if (!presets.empty())
@@ -181,11 +182,11 @@ void MainWindow::Unload() {
 }
 
 void MainWindow::OutputSwitch() {
-    const bool on = chkOutput_.Checked();
-    txtPath_.SetBackColor(ui::Color::System(on ? COLOR_WINDOW : COLOR_BTNFACE));
-    txtPath_.SetForeColor(ui::Color::System(on ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-    txtPath_.SetEnabled(on);
-    command1_.SetEnabled(on);
+    const bool on = outputDir_.Checked();
+    outputFolder_.SetBackColor(ui::Color::System(on ? COLOR_WINDOW : COLOR_BTNFACE));
+    outputFolder_.SetForeColor(ui::Color::System(on ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    outputFolder_.SetEnabled(on);
+    browseOutput_.SetEnabled(on);
 }
 
 // Offsets are taken from the outer size, so the margins at the right and the
@@ -200,57 +201,57 @@ void MainWindow::Resize() {
     const float w = form_.Width();
     const float h = form_.Height();
 
-    lvMp3_.SetWidth(w - 1235);
-    lvMp3_.SetHeight(h - 1410);
-    cmbPreset_.SetTop(h - 1270);
-    cmbPreset_.SetWidth(w - 2275);
-    cmbPreset_.SetSelLength(0);
-    cmdAddPreset_.SetTop(cmbPreset_.Top());
-    cmdAddPreset_.SetLeft(w - 1095);
-    cmdRmvPreset_.SetTop(cmbPreset_.Top());
-    cmdRmvPreset_.SetLeft(w - 635);
-    label1_.SetTop(h - 1210);
-    txtPath_.SetTop(h - 870);
-    txtPath_.SetWidth(cmbPreset_.Width());
-    command1_.SetTop(txtPath_.Top());
-    command1_.SetLeft(w - 1095);
-    cmdAbout_.SetTop(txtPath_.Top());
-    cmdAbout_.SetLeft(w - 635);
-    chkOutput_.SetTop(h - 820);
-    cmdAdd_.SetLeft(w - 1095);
-    for (ui::Control* below : std::initializer_list<ui::Control*>{&cmdRmv_, &cmdClear_, &chkTag_,
-                                                                  &cmdConf_, &cmdHelp_, &cmdGo_})
-        below->SetLeft(cmdAdd_.Left());
-    AutoSizeLastColumn(lvMp3_);
+    fileList_.SetWidth(w - 1235);
+    fileList_.SetHeight(h - 1410);
+    options_.SetTop(h - 1270);
+    options_.SetWidth(w - 2275);
+    options_.SetSelLength(0);
+    addPreset_.SetTop(options_.Top());
+    addPreset_.SetLeft(w - 1095);
+    removePreset_.SetTop(options_.Top());
+    removePreset_.SetLeft(w - 635);
+    optionsLabel_.SetTop(h - 1210);
+    outputFolder_.SetTop(h - 870);
+    outputFolder_.SetWidth(options_.Width());
+    browseOutput_.SetTop(outputFolder_.Top());
+    browseOutput_.SetLeft(w - 1095);
+    aboutButton_.SetTop(outputFolder_.Top());
+    aboutButton_.SetLeft(w - 635);
+    outputDir_.SetTop(h - 820);
+    addFiles_.SetLeft(w - 1095);
+    for (ui::Control* below : std::initializer_list<ui::Control*>{
+             &removeFiles_, &clearFiles_, &addTags_, &tagConf_, &codecHelp_, &goButton_})
+        below->SetLeft(addFiles_.Left());
+    AutoSizeLastColumn(fileList_);
 }
 
 void MainWindow::AddFiles(const std::vector<FileEntry>& entries) {
-    AddFileEntries(lvMp3_, entries);
-    AutoSizeLastColumn(lvMp3_);
+    AddFileEntries(fileList_, entries);
+    AutoSizeLastColumn(fileList_);
 }
 
 std::vector<FileEntry> MainWindow::FileRows() {
-    return FileEntries(lvMp3_);
+    return FileEntries(fileList_);
 }
 
 std::string MainWindow::OptionText() {
-    return cmbPreset_.Text();
+    return options_.Text();
 }
 
 bool MainWindow::OutputChecked() {
-    return chkOutput_.Checked();
+    return outputDir_.Checked();
 }
 
 std::string MainWindow::OutputText() {
-    return txtPath_.Text();
+    return outputFolder_.Text();
 }
 
 void MainWindow::SetOutputText(const std::string& text) {
-    txtPath_.SetText(text);
+    outputFolder_.SetText(text);
 }
 
 bool MainWindow::TagChecked() {
-    return chkTag_.Checked();
+    return addTags_.Checked();
 }
 
 TagSettings MainWindow::ReadTagSettings() {

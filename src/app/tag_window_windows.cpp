@@ -1,7 +1,7 @@
 #include "app/tag_window.h"
 
 #include "app/genres.h"
-#include "app/main_window.h"
+#include "app/resources.h"
 #include "app/window_rules.h"
 #include "files/path_text.h"
 #include "settings/form_settings.h"
@@ -99,27 +99,27 @@ TagWindow::TagWindow(ui::Form& owner, ProgramFolders folders, AppServices servic
 }
 
 void TagWindow::WireEvents() {
-    optAuto_.OnClick = [this] {
-        if (optAuto_.Value())
+    autoScheme_.OnClick = [this] {
+        if (autoScheme_.Value())
             SchemeRule(false);
     };
-    optCustom_.OnClick = [this] {
-        if (optCustom_.Value())
+    customScheme_.OnClick = [this] {
+        if (customScheme_.Value())
             SchemeRule(true);
     };
-    chkOpts_.OnClick = [this] { OptionsRule(); };
-    cmdClear_.OnClick = [this] { ClearFields(); };
-    cmdOK_.OnClick = [this] { Ok(); };
-    cmdCancel_.OnClick = [this] { Cancel(); };
-    cmdTagHelp_.OnClick = [this] { RunTagHelp(folders_.Program, goServices_); };
+    useOtherOptions_.OnClick = [this] { OptionsRule(); };
+    clearFields_.OnClick = [this] { ClearFields(); };
+    ok_.OnClick = [this] { Ok(); };
+    cancel_.OnClick = [this] { Cancel(); };
+    tagHelp_.OnClick = [this] { RunTagHelp(folders_.Program, goServices_); };
 }
 
 void TagWindow::Load() {
     for (const char* name : kGenreNames)
-        cmbGenre_.AddItem(name);
+        genre_.AddItem(name);
     RestoreWindowSettings();
-    if (!optCustom_.Value()) {
-        optAuto_.SetValue(true);
+    if (!customScheme_.Value()) {
+        autoScheme_.SetValue(true);
         SchemeRule(false);
     }
     OptionsRule();
@@ -143,29 +143,29 @@ void TagWindow::SaveWindowSettings() {
 // Only the background shows the state; the text colour stays and a disabled
 // box keeps its text.
 void TagWindow::SchemeRule(bool custom) {
-    txtScheme_.SetEnabled(custom);
-    txtScheme_.SetBackColor(ui::Color::System(custom ? COLOR_WINDOW : COLOR_BTNFACE));
+    scheme_.SetEnabled(custom);
+    scheme_.SetBackColor(ui::Color::System(custom ? COLOR_WINDOW : COLOR_BTNFACE));
 }
 
 // A greyed check box (value 2) leaves the box as it is.
 void TagWindow::OptionsRule() {
-    const int value = chkOpts_.Value();
+    const int value = useOtherOptions_.Value();
     if (value != 0 && value != 1)
         return;
-    txtOpts_.SetEnabled(value == 1);
-    txtOpts_.SetBackColor(ui::Color::System(value == 1 ? COLOR_WINDOW : COLOR_BTNFACE));
+    otherOptions_.SetEnabled(value == 1);
+    otherOptions_.SetBackColor(ui::Color::System(value == 1 ? COLOR_WINDOW : COLOR_BTNFACE));
 }
 
 // The scheme, the options text and the switches stay as they are.
 void TagWindow::ClearFields() {
-    for (ui::TextBox* field : {&txtArtist_, &txtAlbum_, &txtYear_})
+    for (ui::TextBox* field : {&artist_, &album_, &year_})
         field->SetText("");
-    cmbGenre_.SetText("");
-    txtComment_.SetText("");
+    genre_.SetText("");
+    comment_.SetText("");
 }
 
 void TagWindow::Ok() {
-    if (optCustom_.Value() && txtScheme_.Text().empty()) {
+    if (customScheme_.Value() && scheme_.Text().empty()) {
         services_.ShowMessage(kEmptySchemeMessage, 0);
         return;
     }
@@ -190,15 +190,15 @@ void TagWindow::Resize() {
     if (ui::TwipsToPixelsY(form_.Height()) != ui::TwipsToPixelsY(kTagWindowHeight))
         form_.SetHeight(kTagWindowHeight);
     const TagWindowLayout layout = LayOutTagWindow(form_.Width());
-    frame1_.SetWidth(layout.FrameWidth);
-    frame2_.SetWidth(layout.FrameWidth);
-    txtOpts_.SetWidth(layout.OptionsWidth);
-    for (ui::Control* field : std::initializer_list<ui::Control*>{
-             &txtArtist_, &txtAlbum_, &txtYear_, &cmbGenre_, &txtComment_})
+    fieldsFrame_.SetWidth(layout.FrameWidth);
+    schemeFrame_.SetWidth(layout.FrameWidth);
+    otherOptions_.SetWidth(layout.OptionsWidth);
+    for (ui::Control* field :
+         std::initializer_list<ui::Control*>{&artist_, &album_, &year_, &genre_, &comment_})
         field->SetWidth(layout.FieldWidth);
-    cmdTagHelp_.SetLeft(layout.TagHelpLeft);
-    cmdOK_.SetLeft(layout.OkLeft);
-    cmdCancel_.SetLeft(layout.CancelLeft);
+    tagHelp_.SetLeft(layout.TagHelpLeft);
+    ok_.SetLeft(layout.OkLeft);
+    cancel_.SetLeft(layout.CancelLeft);
 }
 
 // The texts are trimmed in this order, each written back before the next.
@@ -206,14 +206,14 @@ TagSettings TagWindow::ReadTagSettings() {
     if (!form_.Load())
         return TagSettings{};
     TagSettings settings;
-    settings.Scheme = TrimInPlace(txtScheme_);
-    settings.OtherOptions = TrimInPlace(txtOpts_);
-    settings.Album = TrimInPlace(txtAlbum_);
-    settings.Artist = TrimInPlace(txtArtist_);
-    settings.Year = TrimInPlace(txtYear_);
-    settings.Comment = TrimInPlace(txtComment_);
-    settings.Genre = TrimInPlace(cmbGenre_);
-    settings.UseOtherOptions = chkOpts_.Checked();
-    settings.AutoScheme = optAuto_.Value();
+    settings.Scheme = TrimInPlace(scheme_);
+    settings.OtherOptions = TrimInPlace(otherOptions_);
+    settings.Album = TrimInPlace(album_);
+    settings.Artist = TrimInPlace(artist_);
+    settings.Year = TrimInPlace(year_);
+    settings.Comment = TrimInPlace(comment_);
+    settings.Genre = TrimInPlace(genre_);
+    settings.UseOtherOptions = useOtherOptions_.Checked();
+    settings.AutoScheme = autoScheme_.Value();
     return settings;
 }

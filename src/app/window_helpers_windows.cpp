@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/resources.h"
 #include "app/window_rules.h"
 #include "ui/twips.h"
 
