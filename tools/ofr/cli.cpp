@@ -530,8 +530,16 @@ class Job {
             *summary = source_ + " -> " + target + ": the output is not exact";
             if (!report.Silenced.empty())
                 *summary += "; silence replaces" + Ranges(report.Silenced, info.Format.SampleRate);
+            if (!report.Untrusted.empty())
+                *summary += "\n  these samples may come from another file and cannot be trusted:" +
+                            Ranges(report.Untrusted, info.Format.SampleRate);
             if (report.TrailerLost)
                 *summary += "\n  the WAV chunks after the audio were lost";
+            if (report.TrailerUntrusted)
+                *summary += "\n  the WAV chunks after the audio may come from another file";
+            if (report.EndUntrusted)
+                *summary += "\n  the stored checksum comes from another file, so the output "
+                            "cannot be checked";
             return int(kExitRepairedWithLoss);
         });
     }
