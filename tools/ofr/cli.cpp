@@ -389,6 +389,13 @@ class Job {
         return WithExtension(source_, kind_ == Kind::Wav ? ".ofr" : ".wav");
     }
 
+    // The line for a target that could not be written, with the system's
+    // reason (a full disk, a file size limit, a lost network drive).
+    static std::string WriteFailure(const std::string& target, const FileWriter& out) {
+        const std::string& reason = out.Error();
+        return Quoted(target) + " cannot be written" + (reason.empty() ? "" : ": " + reason);
+    }
+
     // Creates a temporary file beside the target that no one else uses.
     std::unique_ptr<FileWriter> CreateTemporary(const std::string& target, std::string* path) {
         std::string reason;
@@ -434,7 +441,7 @@ class Job {
         std::string summary;
         int status = produce(*out, temp, &summary);
         if (status != kExitError && !out->Close()) {
-            Error(Quoted(target) + " cannot be written (is the disk full?)");
+            Error(WriteFailure(target, *out));
             status = kExitError;
         }
         out.reset();
@@ -463,13 +470,13 @@ class Job {
                 const ofr::Result r = ofr::Encode(*in_, out, Encoding(), progress.Fn(), &stats);
                 if (!r.Ok())
                     return r.Code == ofr::Status::WriteFailed
-                               ? Fail(Quoted(target) + " cannot be written (is the disk full?)")
+                               ? Fail(WriteFailure(target, out))
                                : Fail(r);
                 const double seconds = Seconds(start);
                 std::string verified;
                 if (o_.Op == Operation::Verify) {
                     if (!out.Close())
-                        return Fail(Quoted(target) + " cannot be written (is the disk full?)");
+                        return Fail(WriteFailure(target, out));
                     std::string reason;
                     auto back = FileReader::Open(temp, &reason);
                     if (!back)
@@ -491,7 +498,7 @@ class Job {
             const ofr::Result r = ofr::Decode(*in_, out, progress.Fn(), &info, o_.Threads);
             if (!r.Ok())
                 return r.Code == ofr::Status::WriteFailed
-                           ? Fail(Quoted(target) + " cannot be written (is the disk full?)")
+                           ? Fail(WriteFailure(target, out))
                            : Fail(r);
             progress.Clear();
             *summary = source_ + " -> " + target + ": " + Megabytes(info.StreamSize) + " -> " +
@@ -518,6 +525,8 @@ class Job {
             ofr::RepairReport report;
             const ofr::Result r = ofr::Repair(*in_, out, &report, progress.Fn());
             progress.Clear();
+            if (r.Code == ofr::Status::WriteFailed)
+                return Fail(WriteFailure(target, out));
             if (!r.Ok())
                 return Fail(Quoted(source_) + " cannot be repaired: it " + r.Text());
             in_->Seek(0);

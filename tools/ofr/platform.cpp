@@ -117,9 +117,10 @@ bool FileWriter::Flush() {
     while (!failed_ && done < buffer_.size()) {
         DWORD wrote = 0;
         if (!WriteFile(handle_, buffer_.data() + done, DWORD(buffer_.size() - done), &wrote,
-                       nullptr) ||
-            wrote == 0)
-            failed_ = true;
+                       nullptr))
+            Failed(LastErrorText());
+        else if (wrote == 0)
+            Failed("nothing more could be written");
         done += wrote;
     }
     buffer_.clear();
@@ -131,7 +132,7 @@ bool FileWriter::Close() {
         return !failed_;
     Flush();
     if (!CloseHandle(handle_))
-        failed_ = true;
+        Failed(LastErrorText());
     handle_ = nullptr;
     return !failed_;
 }
@@ -271,7 +272,7 @@ bool FileWriter::Flush() {
     if (!failed_ && !buffer_.empty() &&
         std::fwrite(buffer_.data(), 1, buffer_.size(), static_cast<FILE*>(handle_)) !=
             buffer_.size())
-        failed_ = true;
+        Failed(LastErrorText());
     buffer_.clear();
     return !failed_;
 }
@@ -281,7 +282,7 @@ bool FileWriter::Close() {
         return !failed_;
     Flush();
     if (std::fclose(static_cast<FILE*>(handle_)) != 0)
-        failed_ = true;
+        Failed(LastErrorText());
     handle_ = nullptr;
     return !failed_;
 }
@@ -348,6 +349,12 @@ void Print(Stream stream, const std::string& utf8) {
 }
 
 #endif
+
+void FileWriter::Failed(const std::string& reason) {
+    if (!failed_)
+        error_ = reason;
+    failed_ = true;
+}
 
 bool FileWriter::Write(const void* data, size_t size) {
     if (failed_)

@@ -492,7 +492,7 @@ const char* StatusMessage(Status status) {
     case Status::ReadFailed:
         return "cannot be read";
     case Status::WriteFailed:
-        return "cannot be written (is the disk full?)";
+        return "cannot be written";
     case Status::NotWav:
         return "is not a WAV file";
     case Status::NotCompressed:

@@ -182,22 +182,34 @@ head -c 30 song.wav >stub.wav
 run stub.wav
 expect_status 1 "a WAV cut inside its header"
 
-# A full disk: the write fails, the partial file goes, and no summary claims
-# success. Also when the file size limit would otherwise end the program.
+# A file size limit (or a full disk): the write fails with the system's
+# reason, not a guess; the partial file goes, and no summary claims success.
+# Also when the limit's signal would otherwise end the program. Encoding,
+# decoding and repairing each write a file larger than the limit.
 sox -n -r 44100 -c 2 -b 16 big.wav synth 5 whitenoise 2>/dev/null
-for xfsz in ignored default; do
-    (
-        [ $xfsz = ignored ] && trap '' XFSZ
-        ulimit -f 200
-        "$ofr" big.wav >out.txt 2>&1
-        echo $? >status.txt
-    )
-    [ "$(cat status.txt)" -eq 1 ] || fail "full disk, XFSZ $xfsz: status $(cat status.txt)"
-    grep -q "cannot be written" out.txt || fail "full disk, XFSZ $xfsz: $(cat out.txt)"
-    ! grep -q -- "->" out.txt || fail "full disk, XFSZ $xfsz: a summary: $(cat out.txt)"
-    [ ! -e big.ofr ] && [ -z "$(leftovers)" ] || fail "full disk, XFSZ $xfsz left files: $(ls)"
-    rm -f big.ofr ./*.tmp
+"$ofr" --silent --preset 0 big.wav --output big-source.ofr
+for job in "big.wav:big.ofr" "big-source.ofr --output big.wav.back:big.wav.back" \
+    "--repair big-source.ofr:big-source.repaired.wav"; do
+    args=${job%%:*} target=${job##*:}
+    for xfsz in ignored default; do
+        what="$args, XFSZ $xfsz"
+        (
+            [ $xfsz = ignored ] && trap '' XFSZ
+            ulimit -f 200
+            # shellcheck disable=SC2086
+            "$ofr" $args >out.txt 2>&1
+            echo $? >status.txt
+        )
+        [ "$(cat status.txt)" -eq 1 ] || fail "size limit, $what: status $(cat status.txt)"
+        grep -q "\"$target\" cannot be written: File too large" out.txt ||
+            fail "size limit, $what: $(cat out.txt)"
+        ! grep -qi "disk" out.txt || fail "size limit, $what: a guess: $(cat out.txt)"
+        ! grep -q -- "->" out.txt || fail "size limit, $what: a summary: $(cat out.txt)"
+        [ ! -e "$target" ] && [ -z "$(leftovers)" ] || fail "size limit, $what left files: $(ls)"
+        rm -f "$target" ./*.tmp
+    done
 done
+rm -f big-source.ofr
 
 # Stopped while it writes (one thread, so that it still is): the partial
 # file goes, and the status is a failure.
