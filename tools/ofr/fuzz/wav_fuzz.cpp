@@ -14,11 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     ofr::MemoryWriter packed;
     const int preset = size % 2 ? 3 : 0; // the fastest, and one that splits frames
-    if (!ofr::Encode(in, packed, {preset}).Ok())
+    // Short segments and one thread: a usual segment takes 2^19 values, whose
+    // buffers would cost more than coding what a fuzz input holds, and several
+    // segments per input reach the joins between them.
+    const ofr::EncodeOptions options{.Preset = preset, .Threads = 1, .SegmentSamples = 256};
+    if (!ofr::Encode(in, packed, options).Ok())
         std::abort(); // the reader accepted it, so the encoder must too
     ofr::MemoryReader back(packed.Bytes.data(), packed.Bytes.size());
     ofr::MemoryWriter restored;
-    if (!ofr::Decode(back, restored).Ok() || restored.Bytes.size() != size ||
+    if (!ofr::Decode(back, restored, {}, nullptr, 1).Ok() || restored.Bytes.size() != size ||
         std::memcmp(restored.Bytes.data(), data, size) != 0)
         std::abort();
     return 0;
