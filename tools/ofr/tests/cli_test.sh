@@ -139,6 +139,37 @@ case "$out" in *"not exact"*"samples "*" to "*) ;; *) fail "repair report: $out"
 [ "$(stat -c %s damaged.repaired.wav)" -eq "$(stat -c %s original.wav)" ] ||
     fail "the repaired file has another length"
 
+# Two files that open with the same second of digital silence share the
+# stream identifier; a frame of one moved into the other (the first after
+# the silence, whose predecessor both share) is refused by --check, and
+# --repair names the samples it could not trust.
+sox -n -r 44100 -c 2 -b 16 quiet.wav trim 0 1 2>/dev/null
+for tone in 440 660; do
+    sox -n -r 44100 -c 2 -b 16 tone.wav synth 1 sine $tone 2>/dev/null
+    sox quiet.wav tone.wav opens-quiet-$tone.wav
+    "$ofr" --silent --preset 0 opens-quiet-$tone.wav
+done
+python3 - opens-quiet-440.ofr opens-quiet-660.ofr mixed.ofr 10 <<'PY'
+import struct, sys
+def frames(s):
+    at, found = 64 + struct.unpack_from("<I", s, 36)[0] + 4, []
+    while s[at:at + 4] == b"OfrF":
+        found.append((at, at + 24 + struct.unpack_from("<I", s, at + 16)[0] + 4))
+        at = found[-1][1]
+    return found
+a, b = (open(name, "rb").read() for name in sys.argv[1:3])
+k = int(sys.argv[4])
+(a0, a1), (b0, b1) = frames(a)[k], frames(b)[k]
+open(sys.argv[3], "wb").write(a[:a0] + b[b0:b1] + a[a1:])
+PY
+run --check mixed.ofr
+expect_status 1 "--check of a frame from another file"
+case "$out" in *"comes from another stream"*) ;; *) fail "transplant message: $out" ;; esac
+run --repair mixed.ofr
+expect_status 2 "--repair of a frame from another file"
+case "$out" in *"cannot be trusted:"*"samples 40960 to 49151 "*) ;; *) fail "transplant repair: $out" ;; esac
+rm -f quiet.wav tone.wav opens-quiet-* mixed*
+
 # Bad command lines and bad files: one line naming the file, status 1.
 run --preset 9 song.wav
 expect_status 1 "--preset 9"
