@@ -469,9 +469,8 @@ class Job {
                 ofr::EncodeStats stats;
                 const ofr::Result r = ofr::Encode(*in_, out, Encoding(), progress.Fn(), &stats);
                 if (!r.Ok())
-                    return r.Code == ofr::Status::WriteFailed
-                               ? Fail(WriteFailure(target, out))
-                               : Fail(r);
+                    return r.Code == ofr::Status::WriteFailed ? Fail(WriteFailure(target, out))
+                                                              : Fail(r);
                 const double seconds = Seconds(start);
                 std::string verified;
                 if (o_.Op == Operation::Verify) {
@@ -497,9 +496,8 @@ class Job {
             ofr::StreamInfo info;
             const ofr::Result r = ofr::Decode(*in_, out, progress.Fn(), &info, o_.Threads);
             if (!r.Ok())
-                return r.Code == ofr::Status::WriteFailed
-                           ? Fail(WriteFailure(target, out))
-                           : Fail(r);
+                return r.Code == ofr::Status::WriteFailed ? Fail(WriteFailure(target, out))
+                                                          : Fail(r);
             progress.Clear();
             *summary = source_ + " -> " + target + ": " + Megabytes(info.StreamSize) + " -> " +
                        Megabytes(info.WavSize) + " (" + Percent(info.StreamSize, info.WavSize) +

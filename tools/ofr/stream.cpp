@@ -945,7 +945,7 @@ Result Repair(Reader& reader, Writer& writer, RepairReport* report, const Progre
         else
             list.push_back(range);
     };
-    uint32_t chain = h.PrefixCrc; // the stored CRC of the last intact part
+    uint32_t chain = h.PrefixCrc;  // the stored CRC of the last intact part
     uint64_t chainEnd = in.Tell(); // and where it ends
     std::optional<SampleRange> lastFrame;
 
@@ -1016,8 +1016,8 @@ Result Repair(Reader& reader, Writer& writer, RepairReport* report, const Progre
     EndRecord end;
     const bool haveEnd = trailerFound && ReadEnd(in, h, &end);
     report->EndUntrusted = haveEnd && !Follows(h, end.Link, chain);
-    report->Exact = haveEnd && !report->EndUntrusted && end.WavCrc == out.Crc() &&
-                    out.Written() == h.WavSize;
+    report->Exact =
+        haveEnd && !report->EndUntrusted && end.WavCrc == out.Crc() && out.Written() == h.WavSize;
     if (progress)
         progress(in.Size(), in.Size());
     return {};

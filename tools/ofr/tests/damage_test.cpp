@@ -322,7 +322,8 @@ TEST(Transplants, NoPartOfAnotherStreamPassesEvenWithTheSameIdentifier) {
             const std::vector<uint8_t> mixed =
                 Transplant(a, c.SameIdentifier ? b : other, c.First, c.Count);
             ASSERT_FALSE(mixed == a);
-            EXPECT_EQ(CheckBytes(mixed).Code, ofr::Status::FrameDamaged) << CheckBytes(mixed).Text();
+            EXPECT_EQ(CheckBytes(mixed).Code, ofr::Status::FrameDamaged)
+                << CheckBytes(mixed).Text();
             EXPECT_FALSE(DecodeBytes(mixed).Ok());
 
             ofr::MemoryReader in(mixed.data(), mixed.size());
@@ -335,10 +336,9 @@ TEST(Transplants, NoPartOfAnotherStreamPassesEvenWithTheSameIdentifier) {
             EXPECT_EQ(report.Silenced.empty(), c.SameIdentifier);
             if (c.NamedFrame >= 0) {
                 const uint64_t begin = c.NamedFrame * kFrame, end = begin + kFrame;
-                EXPECT_TRUE(std::any_of(report.Untrusted.begin(), report.Untrusted.end(),
-                                        [&](const ofr::SampleRange& r) {
-                                            return r.Begin <= begin && end <= r.End;
-                                        }));
+                EXPECT_TRUE(std::any_of(
+                    report.Untrusted.begin(), report.Untrusted.end(),
+                    [&](const ofr::SampleRange& r) { return r.Begin <= begin && end <= r.End; }));
             } else {
                 EXPECT_TRUE(report.Untrusted.empty());
             }
