@@ -390,11 +390,10 @@ struct SegmentPlan {
 
 namespace plain {
 #define OFR_STEPS_SSE2 0
-#pragma GCC push_options
-#pragma GCC optimize("no-tree-vectorize")
+OFR_PLAIN_BEGIN
 #include "adaptive_kernels.inc"
 #include "adaptive_steps.inc"
-#pragma GCC pop_options
+OFR_PLAIN_END
 #undef OFR_STEPS_SSE2
 } // namespace plain
 #ifdef OFR_X86_KERNELS

@@ -44,10 +44,9 @@ inline int64_t Forget(int64_t c, int64_t product) {
 }
 
 namespace plain {
-#pragma GCC push_options
-#pragma GCC optimize("no-tree-vectorize")
+OFR_PLAIN_BEGIN
 #include "least_squares_kernels.inc"
-#pragma GCC pop_options
+OFR_PLAIN_END
 } // namespace plain
 #ifdef OFR_X86_KERNELS
 OFR_TARGET_BEGIN("sse2")
