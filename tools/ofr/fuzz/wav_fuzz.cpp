@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     ofr::MemoryWriter packed;
     const int preset = size % 2 ? 3 : 0; // the fastest, and one that splits frames
-    // Short segments and one thread: a usual segment takes 2^19 values, whose
-    // buffers would cost more than coding what a fuzz input holds, and several
-    // segments per input reach the joins between them.
+    // Short segments (a usual one takes 2^19 values), so that an input spans
+    // several and reaches the joins between them, and no buffer is sized for
+    // far more than it holds; one thread, so that none is started per input.
     const ofr::EncodeOptions options{.Preset = preset, .Threads = 1, .SegmentSamples = 256};
     if (!ofr::Encode(in, packed, options).Ok())
         std::abort(); // the reader accepted it, so the encoder must too
