@@ -1,5 +1,6 @@
 """The release zip: what it holds, and a job run from the folder it unpacks
 to, under Wine, with the programs it carries."""
+import contextlib
 import os
 import re
 import shutil
@@ -17,6 +18,20 @@ FOLDER = "ombrel-1.8.0.4"
 
 def wine(*args):
     return run_under_wine(OPTS.wine_run, *args)
+
+
+@contextlib.contextmanager
+def unpacked(name):
+    """The release zip unpacked into a fresh folder, removed afterwards."""
+    work = os.path.join(OPTS.work, name)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    try:
+        with zipfile.ZipFile(OPTS.zip) as z:
+            z.extractall(work)
+        yield work
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 class ReleaseZip(unittest.TestCase):
@@ -38,16 +53,11 @@ class ReleaseZip(unittest.TestCase):
                 self.assertEqual(z.read(f"{FOLDER}/{program}")[:2], b"MZ", program)
 
     def test_the_readme_speaks_to_users_and_names_each_programs_version(self):
-        work = os.path.join(OPTS.work, "versions")
-        shutil.rmtree(work, ignore_errors=True)
-        os.makedirs(work)
-        try:
-            with zipfile.ZipFile(OPTS.zip) as z:
-                z.extractall(work)
-                readme = z.read(f"{FOLDER}/README.txt").decode("ascii")
+        with unpacked("versions") as work:
+            with open(os.path.join(work, FOLDER, "README.txt"), "rb") as f:
+                readme = f.read().decode("ascii")
             for word in ("Debian", "make test", "CMake"):
                 self.assertNotIn(word, readme)
-            self.assertIn("ombrel.exe", readme)
             self.assertRegex(readme, r"ombrel\.exe .* version 1\.8\.4\r\n")
             program = os.path.join(work, FOLDER)
             for tool in ("ofr", "Tag", "win2dos"):
@@ -57,16 +67,9 @@ class ReleaseZip(unittest.TestCase):
                     name, version = run.stdout.decode().split()
                     self.assertEqual(name, tool)
                     self.assertRegex(readme, rf"{tool}\.exe .* version {re.escape(version)}\r\n")
-        finally:
-            shutil.rmtree(work, ignore_errors=True)
 
     def test_a_job_runs_from_the_unpacked_folder(self):
-        work = os.path.join(OPTS.work, "unpacked here")
-        shutil.rmtree(work, ignore_errors=True)
-        os.makedirs(work)
-        try:
-            with zipfile.ZipFile(OPTS.zip) as z:
-                z.extractall(work)
+        with unpacked("unpacked here") as work:
             program = os.path.join(work, FOLDER)
             music = os.path.join(work, "Music")
             os.makedirs(music)
@@ -93,8 +96,6 @@ class ReleaseZip(unittest.TestCase):
             with open(os.path.join(out, "Band - 01 - Song.wav"), "rb") as f:
                 self.assertEqual(f.read(), original)
             self.assertTrue(os.path.exists(os.path.join(program, "go.bat")))
-        finally:
-            shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -390,32 +390,29 @@ struct SegmentPlan {
 
 namespace plain {
 #define OFR_STEPS_SSE2 0
-#pragma GCC push_options
-#pragma GCC optimize("no-tree-vectorize")
+OFR_PLAIN_BEGIN
 #include "adaptive_kernels.inc"
 #include "adaptive_steps.inc"
-#pragma GCC pop_options
+OFR_PLAIN_END
 #undef OFR_STEPS_SSE2
 } // namespace plain
 #ifdef OFR_X86_KERNELS
-#pragma GCC push_options
-#pragma GCC target("sse2")
+OFR_TARGET_BEGIN("sse2")
 namespace sse2 {
 #define OFR_STEPS_SSE2 1
 #include "adaptive_kernels.inc"
 #include "adaptive_steps.inc"
 #undef OFR_STEPS_SSE2
 }
-#pragma GCC pop_options
-#pragma GCC push_options
-#pragma GCC target("avx2")
+OFR_TARGET_END
+OFR_TARGET_BEGIN("avx2")
 namespace avx2 {
 #define OFR_STEPS_SSE2 1
 #include "adaptive_kernels.inc"
 #include "adaptive_steps.inc"
 #undef OFR_STEPS_SSE2
 }
-#pragma GCC pop_options
+OFR_TARGET_END
 #endif
 
 struct StepSet {

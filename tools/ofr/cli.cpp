@@ -465,10 +465,17 @@ class Job {
         std::string summary;
         int status = produce(*out, "", &summary);
         if (!out->Close() && status != kExitError)
-            status = Fail("standard output cannot be written: " + LastErrorText());
+            status = Fail("standard output cannot be written: " + out->Error());
         if (status == kExitRepairedWithLoss || (status == kExitOk && !o_.Silent))
             Print(Stream::Err, summary + "\n");
         return status;
+    }
+
+    // The line for a target that could not be written, with the system's
+    // reason (a full disk, a file size limit, a lost network drive).
+    static std::string WriteFailure(const std::string& target, const FileWriter& out) {
+        const std::string& reason = out.Error();
+        return Quoted(target) + " cannot be written" + (reason.empty() ? "" : ": " + reason);
     }
 
     // Creates a temporary file beside the target that no one else uses.
@@ -490,7 +497,6 @@ class Job {
         Error("cannot create a file beside " + Quoted(target) + ": " + reason);
         return nullptr;
     }
-
 
     // Writes the target through a temporary file. produce() writes into it;
     // a failure removes it and leaves the target as it was. The summary is
@@ -517,7 +523,7 @@ class Job {
         std::string summary;
         int status = produce(*out, temp, &summary);
         if (status != kExitError && !out->Close()) {
-            Error(Quoted(target) + " cannot be written (is the disk full?)");
+            Error(WriteFailure(target, *out));
             status = kExitError;
         }
         out.reset();
@@ -544,14 +550,13 @@ class Job {
                 ofr::EncodeStats stats;
                 const ofr::Result r = ofr::Encode(*in_, out, Encoding(), progress.Fn(), &stats);
                 if (!r.Ok())
-                    return r.Code == ofr::Status::WriteFailed
-                               ? Fail(Quoted(target) + " cannot be written (is the disk full?)")
-                               : Fail(r);
+                    return r.Code == ofr::Status::WriteFailed ? Fail(WriteFailure(target, out))
+                                                              : Fail(r);
                 const double seconds = Seconds(start);
                 std::string verified;
                 if (o_.Op == Operation::Verify) {
                     if (!out.Close())
-                        return Fail(Quoted(target) + " cannot be written (is the disk full?)");
+                        return Fail(WriteFailure(target, out));
                     std::string reason;
                     auto back = FileReader::Open(temp, &reason);
                     if (!back)
@@ -572,9 +577,8 @@ class Job {
             ofr::StreamInfo info;
             const ofr::Result r = ofr::Decode(*in_, out, progress.Fn(), &info, o_.Threads);
             if (!r.Ok())
-                return r.Code == ofr::Status::WriteFailed
-                           ? Fail(Quoted(target) + " cannot be written (is the disk full?)")
-                           : Fail(r);
+                return r.Code == ofr::Status::WriteFailed ? Fail(WriteFailure(target, out))
+                                                          : Fail(r);
             progress.Clear();
             *summary = source_ + " -> " + target + ": " + Megabytes(info.StreamSize) + " -> " +
                        Megabytes(info.WavSize) + " (" + Percent(info.StreamSize, info.WavSize) +
@@ -600,6 +604,8 @@ class Job {
             ofr::RepairReport report;
             const ofr::Result r = ofr::Repair(*in_, out, &report, progress.Fn());
             progress.Clear();
+            if (r.Code == ofr::Status::WriteFailed)
+                return Fail(WriteFailure(target, out));
             if (!r.Ok())
                 return Fail(Quoted(source_) + " cannot be repaired: it " + r.Text());
             in_->Seek(0);
@@ -612,8 +618,16 @@ class Job {
             *summary = source_ + " -> " + target + ": the output is not exact";
             if (!report.Silenced.empty())
                 *summary += "; silence replaces" + Ranges(report.Silenced, info.Format.SampleRate);
+            if (!report.Untrusted.empty())
+                *summary += "\n  these samples may come from another file and cannot be trusted:" +
+                            Ranges(report.Untrusted, info.Format.SampleRate);
             if (report.TrailerLost)
                 *summary += "\n  the WAV chunks after the audio were lost";
+            if (report.TrailerUntrusted)
+                *summary += "\n  the WAV chunks after the audio may come from another file";
+            if (report.EndUntrusted)
+                *summary += "\n  the stored checksum comes from another file, so the output "
+                            "cannot be checked";
             return int(kExitRepairedWithLoss);
         });
     }

@@ -11,6 +11,32 @@ enum class Kernels { Best, Plain, Sse2, Avx2 };
 #define OFR_X86_KERNELS 1
 #endif
 
+// Compiles the functions between OFR_TARGET_BEGIN("avx2") and OFR_TARGET_END
+// for that instruction set. GCC takes it as a pragma; clang ignores that
+// pragma and needs the target attribute on each function, which it applies to
+// every function of the region.
+#define OFR_PRAGMA(text) _Pragma(#text)
+#if defined(__clang__)
+#define OFR_TARGET_BEGIN(isa)                                                                      \
+    OFR_PRAGMA(clang attribute push(__attribute__((target(isa))), apply_to = function))
+#define OFR_TARGET_END OFR_PRAGMA(clang attribute pop)
+#else
+#define OFR_TARGET_BEGIN(isa) OFR_PRAGMA(GCC push_options) OFR_PRAGMA(GCC target(isa))
+#define OFR_TARGET_END OFR_PRAGMA(GCC pop_options)
+#endif
+
+// The plain variant between OFR_PLAIN_BEGIN and OFR_PLAIN_END: GCC keeps it
+// scalar, the reference the vector variants are compared with; clang (the
+// fuzz build) has no such pragma for a region and may vectorise it, which
+// changes no result.
+#if defined(__clang__)
+#define OFR_PLAIN_BEGIN
+#define OFR_PLAIN_END
+#else
+#define OFR_PLAIN_BEGIN OFR_PRAGMA(GCC push_options) OFR_PRAGMA(GCC optimize("no-tree-vectorize"))
+#define OFR_PLAIN_END OFR_PRAGMA(GCC pop_options)
+#endif
+
 // Whether this processor can run the variant.
 inline bool HaveKernels(Kernels k) {
     switch (k) {

@@ -44,28 +44,25 @@ inline int64_t Forget(int64_t c, int64_t product) {
 }
 
 namespace plain {
-#pragma GCC push_options
-#pragma GCC optimize("no-tree-vectorize")
+OFR_PLAIN_BEGIN
 #include "least_squares_kernels.inc"
-#pragma GCC pop_options
+OFR_PLAIN_END
 } // namespace plain
 #ifdef OFR_X86_KERNELS
-#pragma GCC push_options
-#pragma GCC target("sse2")
+OFR_TARGET_BEGIN("sse2")
 namespace sse2 {
 #define OFR_SQUARES_SSE2 1
 #include "least_squares_kernels.inc"
 #undef OFR_SQUARES_SSE2
 } // namespace sse2
-#pragma GCC pop_options
-#pragma GCC push_options
-#pragma GCC target("avx2")
+OFR_TARGET_END
+OFR_TARGET_BEGIN("avx2")
 namespace avx2 {
 #define OFR_SQUARES_AVX2 1
 #include "least_squares_kernels.inc"
 #undef OFR_SQUARES_AVX2
 } // namespace avx2
-#pragma GCC pop_options
+OFR_TARGET_END
 #endif
 
 struct SquaresKernels {

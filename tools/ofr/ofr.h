@@ -157,7 +157,9 @@ Result Encode(Reader& wav, Writer& out, const EncodeOptions& options,
 Result Decode(Reader& in, Writer& wav, const ProgressFn& progress = {}, StreamInfo* info = nullptr,
               int threads = 0);
 
-// Checks every frame and the structure of the stream without decoding audio.
+// Checks every frame and the structure of the stream without decoding audio:
+// each part intact and, in streams of format 3 on, each written right after
+// the part before it, so that no part of another stream passes.
 Result Check(Reader& in, const ProgressFn& progress = {});
 
 // A run of samples (per channel, end exclusive) that a repair replaced with
@@ -169,8 +171,13 @@ struct SampleRange {
 
 struct RepairReport {
     std::vector<SampleRange> Silenced;
-    bool TrailerLost = false; // the bytes after the audio could not be restored
-    bool Exact = false;       // the output matches the original's checksum
+    // Intact frames written as they are, though they or their neighbours do
+    // not follow each other: one of them comes from another stream.
+    std::vector<SampleRange> Untrusted;
+    bool TrailerLost = false;      // the bytes after the audio could not be restored
+    bool TrailerUntrusted = false; // restored, but they may come from another stream
+    bool EndUntrusted = false;     // the stored checksum is another stream's: nothing to compare
+    bool Exact = false;            // the output matches the original's checksum
 };
 
 // Decodes what can be decoded: damaged frames become silence of the same

@@ -196,9 +196,10 @@ bool FileWriter::Flush() {
     while (!failed_ && done < buffer_.size()) {
         DWORD wrote = 0;
         if (!WriteFile(handle_, buffer_.data() + done, DWORD(buffer_.size() - done), &wrote,
-                       nullptr) ||
-            wrote == 0)
-            failed_ = true;
+                       nullptr))
+            Failed(LastErrorText());
+        else if (wrote == 0)
+            Failed("nothing more could be written");
         done += wrote;
     }
     buffer_.clear();
@@ -210,7 +211,7 @@ bool FileWriter::Close() {
         return !failed_;
     Flush();
     if (owned_ && !CloseHandle(handle_))
-        failed_ = true;
+        Failed(LastErrorText());
     handle_ = nullptr;
     return !failed_;
 }
@@ -416,7 +417,7 @@ bool FileWriter::Flush() {
     if (!failed_ && !buffer_.empty() &&
         std::fwrite(buffer_.data(), 1, buffer_.size(), static_cast<FILE*>(handle_)) !=
             buffer_.size())
-        failed_ = true;
+        Failed(LastErrorText());
     buffer_.clear();
     return !failed_;
 }
@@ -427,7 +428,7 @@ bool FileWriter::Close() {
     Flush();
     FILE* f = static_cast<FILE*>(handle_);
     if (owned_ ? std::fclose(f) != 0 : std::fflush(f) != 0)
-        failed_ = true;
+        Failed(LastErrorText());
     handle_ = nullptr;
     return !failed_;
 }
@@ -513,6 +514,12 @@ void Print(Stream stream, const std::string& utf8) {
 }
 
 #endif
+
+void FileWriter::Failed(const std::string& reason) {
+    if (!failed_)
+        error_ = reason;
+    failed_ = true;
+}
 
 bool FileWriter::Write(const void* data, size_t size) {
     if (failed_)

@@ -40,14 +40,18 @@ class FileWriter : public ofr::Writer {
     bool Write(const void* data, size_t size) override;
     // Flushes and closes; false when anything could not be written.
     bool Close();
+    // The system's reason for the first write that failed, or empty.
+    const std::string& Error() const { return error_; }
 
   private:
     FileWriter() = default;
     bool Flush();
+    void Failed(const std::string& reason);
     void* handle_ = nullptr; // owned, except standard output
     bool owned_ = true;
     std::string buffer_;
     bool failed_ = false;
+    std::string error_;
 };
 
 bool FileExists(const std::string& path);

@@ -4,11 +4,12 @@
 //            count, sizes of the parts of the original file, stream
 //            identifier, CRC-32 of the header
 //   prefix   the original file's bytes before its first sample, CRC-32
-//   frames   "OfrF", first sample, sample count, payload size, payload,
-//            CRC-32 of all of it; every frame but the last holds the frame
-//            length of the header
-//   trailer  "OfrT", size, the original file's bytes after its audio, CRC-32
-//   end      "OfrE", CRC-32 and size of the whole original file, CRC-32
+//   frames   "OfrF", first sample, sample count, payload size, link,
+//            payload, CRC-32 of all of it; every frame but the last holds
+//            the frame length of the header
+//   trailer  "OfrT", size, link, the original file's bytes after its audio,
+//            CRC-32
+//   end      "OfrE", CRC-32 and size of the whole original file, link, CRC-32
 //
 // Numbers are little-endian. Each part carries its own CRC, so a check needs
 // no decoding and a repair can find the next intact frame after damage.
@@ -20,14 +21,31 @@
 // size (64), 48 WAV file size (64), 56 stream identifier, 60 CRC-32.
 //
 // Every CRC after the header's starts from the stream identifier, so that a
-// frame copied in from another stream fails its check. Frames are
-// independent of each other: threads code them in parallel.
+// part copied in from another stream fails its check. The identifier sees
+// only the header, the prefix and the first 64 KiB of audio, so two files
+// that open alike share it; hence each part after the prefix also holds its
+// link, the stored CRC of the part before it (the prefix's for the first
+// frame), which its own CRC covers. A part is valid only after the part it
+// was written after, and as each CRC covers the one before, the end record's
+// vouches for the whole stream. The links are compared with the stored CRCs,
+// so the parts can still be checked in any order, and a repair tells a
+// damaged part (its CRC fails) from a misplaced one (intact, but its link
+// names another). Frames are independent of each other: threads code them
+// in parallel.
 //
-// Version 1, still read, differs: no coder byte (always blocks), no stream
-// identifier (CRCs start from 0), the header's CRC at byte 56, 60 bytes.
+// Frame header bytes: 0 magic, 4 first sample (64), 12 sample count, 16
+// payload size, 20 link. Trailer: 0 magic, 4 size (64), 12 link. End record:
+// 0 magic, 4 CRC-32 of the original file, 8 its size (64), 16 link, 20 CRC.
+//
+// Version 2, still read, has no links (the frame header is 20 bytes, the
+// trailer's 12, the end record 20, each CRC right after what it covers).
+// Version 1, still read, differs further: no coder byte (always blocks), no
+// stream identifier (CRCs start from 0), the header's CRC at byte 56, 60
+// bytes.
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "adaptive_codec.h"
 #include "crc32.h"
@@ -47,12 +65,15 @@ constexpr uint8_t kFrameMagic[4] = {'O', 'f', 'r', 'F'};
 constexpr uint8_t kTrailerMagic[4] = {'O', 'f', 'r', 'T'};
 constexpr uint8_t kEndMagic[4] = {'O', 'f', 'r', 'E'};
 constexpr uint8_t kBlocksVersion = 1;
-constexpr uint8_t kVersion = 2;
+constexpr uint8_t kUnlinkedVersion = 2;
+constexpr uint8_t kVersion = 3;
 constexpr size_t kBlocksHeaderSize = 60;
 constexpr size_t kHeaderSize = 64;
-constexpr size_t kFrameHeaderSize = 20;
-constexpr size_t kTrailerHeaderSize = 12;
-constexpr size_t kEndSize = 20;
+// The sizes with links; streams without them lack the last 4 bytes.
+constexpr size_t kFrameHeaderSize = 24;
+constexpr size_t kTrailerHeaderSize = 16;
+constexpr size_t kEndSize = 24;
+constexpr size_t kLinkSize = 4;
 constexpr uint32_t kFrameSamples = 4096;
 // An adaptive segment holds this many samples of all channels together: about
 // six seconds of stereo, where restarting the adaptation costs little.
@@ -165,6 +186,12 @@ struct Header {
     uint64_t WavSize = 0;
     uint32_t StreamId = 0; // where every CRC after the header starts
     std::vector<uint8_t> Prefix;
+    uint32_t PrefixCrc = 0; // the first frame's link
+
+    bool Linked() const { return Version >= kVersion; }
+    size_t FrameHeaderBytes() const { return kFrameHeaderSize - (Linked() ? 0 : kLinkSize); }
+    size_t TrailerHeaderBytes() const { return kTrailerHeaderSize - (Linked() ? 0 : kLinkSize); }
+    size_t EndBytes() const { return kEndSize - (Linked() ? 0 : kLinkSize); }
 
     uint64_t FrameCount() const { return (Samples + FrameSamples - 1) / FrameSamples; }
     uint32_t SamplesAt(uint64_t start) const {
@@ -238,7 +265,7 @@ uint32_t FrameSamplesFor(int coder, int channels) {
 void WriteHeader(const Header& h, uint8_t* p) {
     std::memset(p, 0, kHeaderSize);
     std::memcpy(p, kStreamMagic, 4);
-    p[4] = kVersion;
+    p[4] = uint8_t(h.Version);
     p[5] = uint8_t(h.Preset);
     p[6] = uint8_t(h.Coder);
     Put16(p + 8, h.Format.FormatTag);
@@ -282,7 +309,7 @@ Result ReadHeader(Input& in, Header* h) {
         const bool intact = CrcMatches(Crc32(p, 60), Get32(p + 60));
         // A later version may lay its header out otherwise; one that is
         // intact in either known layout is taken as written by it.
-        if (h->Version != kVersion)
+        if (h->Version != kVersion && h->Version != kUnlinkedVersion)
             return intact || CrcMatches(Crc32(p, 56), Get32(p + 56))
                        ? Fail(Status::UnsupportedVersion, "version " + std::to_string(p[4]))
                        : Fail(Status::HeaderDamaged);
@@ -319,7 +346,7 @@ Result ReadHeader(Input& in, Header* h) {
         return Fail(Status::HeaderDamaged, "impossible stream parameters");
     // Every frame takes at least its header and CRC, so a sample count that
     // the file cannot hold is damage; this also bounds what a repair writes.
-    if (h->FrameCount() > in.Size() / (kFrameHeaderSize + 4))
+    if (h->FrameCount() > in.Size() / (h->FrameHeaderBytes() + 4))
         return Fail(Status::HeaderDamaged, "more samples than the file can hold");
     if (h->PrefixBytes + 4 > in.Left())
         return Fail(Status::Truncated);
@@ -329,13 +356,28 @@ Result ReadHeader(Input& in, Header* h) {
         return Fail(in.Failed() ? Status::ReadFailed : Status::Truncated);
     if (!CrcMatches(Crc32(h->Prefix.data(), h->Prefix.size(), h->StreamId), Get32(crc)))
         return Fail(Status::HeaderDamaged, "the stored WAV header is damaged");
+    h->PrefixCrc = Get32(crc);
     return {};
 }
+
+// Whether a part whose link is given was written right after the part whose
+// stored CRC is before; streams without links take every part as in place.
+bool Follows(const Header& h, uint32_t link, uint32_t before) {
+    return !h.Linked() || CrcMatches(link, before);
+}
+
+// The links of an intact part: what it says came before it, and its own
+// stored CRC, which the part after it must name.
+struct Seal {
+    uint32_t Link = 0;
+    uint32_t Crc = 0;
+};
 
 struct FrameHeader {
     uint64_t Start = 0;
     uint32_t Samples = 0;
     uint32_t PayloadBytes = 0;
+    Seal Links;
 };
 
 enum class FrameRead { Ok, Damaged, End };
@@ -344,14 +386,16 @@ enum class FrameRead { Ok, Damaged, End };
 // Damaged covers every fault of the frame; End means the input ran out.
 FrameRead ReadFrame(Input& in, const Header& h, uint64_t expectedStart, FrameHeader* fh,
                     std::vector<uint8_t>& payload) {
+    const size_t headerBytes = h.FrameHeaderBytes();
     uint8_t p[kFrameHeaderSize];
-    if (!in.Read(p, kFrameHeaderSize))
+    if (!in.Read(p, headerBytes))
         return FrameRead::End;
     if (std::memcmp(p, kFrameMagic, 4) != 0)
         return FrameRead::Damaged;
     fh->Start = Get64(p + 4);
     fh->Samples = Get32(p + 12);
     fh->PayloadBytes = Get32(p + 16);
+    fh->Links.Link = h.Linked() ? Get32(p + 20) : 0;
     const bool sane = fh->Start < h.Samples && fh->Start % h.FrameSamples == 0 &&
                       fh->Samples == h.SamplesAt(fh->Start) &&
                       fh->PayloadBytes <= h.MaxPayload(fh->Samples) &&
@@ -363,9 +407,9 @@ FrameRead ReadFrame(Input& in, const Header& h, uint64_t expectedStart, FrameHea
     payload.resize(fh->PayloadBytes + 4);
     if (!in.Read(payload.data(), payload.size()))
         return FrameRead::End;
-    const uint32_t crc =
-        Crc32(payload.data(), fh->PayloadBytes, Crc32(p, kFrameHeaderSize, h.StreamId));
-    if (!CrcMatches(crc, Get32(payload.data() + fh->PayloadBytes)))
+    const uint32_t crc = Crc32(payload.data(), fh->PayloadBytes, Crc32(p, headerBytes, h.StreamId));
+    fh->Links.Crc = Get32(payload.data() + fh->PayloadBytes);
+    if (!CrcMatches(crc, fh->Links.Crc))
         return FrameRead::Damaged;
     return FrameRead::Ok;
 }
@@ -373,26 +417,32 @@ FrameRead ReadFrame(Input& in, const Header& h, uint64_t expectedStart, FrameHea
 struct EndRecord {
     uint32_t WavCrc = 0;
     uint64_t WavSize = 0;
+    uint32_t Link = 0;
 };
 
 bool ReadEnd(Input& in, const Header& h, EndRecord* end) {
+    const size_t size = h.EndBytes();
     uint8_t p[kEndSize];
-    if (!in.Read(p, kEndSize) || std::memcmp(p, kEndMagic, 4) != 0 ||
-        !CrcMatches(Crc32(p, 16, h.StreamId), Get32(p + 16)))
+    if (!in.Read(p, size) || std::memcmp(p, kEndMagic, 4) != 0 ||
+        !CrcMatches(Crc32(p, size - 4, h.StreamId), Get32(p + size - 4)))
         return false;
     end->WavCrc = Get32(p + 4);
     end->WavSize = Get64(p + 8);
+    end->Link = h.Linked() ? Get32(p + 16) : 0;
     return true;
 }
 
 // Reads the trailer at the current position, passing its bytes to out (when
-// given); false when it is missing or damaged.
-bool ReadTrailer(Input& in, const Header& h, Output* out, std::vector<uint8_t>& buffer) {
+// given); false when it is missing or damaged. seal (when given) receives
+// its links.
+bool ReadTrailer(Input& in, const Header& h, Output* out, std::vector<uint8_t>& buffer,
+                 Seal* seal = nullptr) {
+    const size_t headerBytes = h.TrailerHeaderBytes();
     uint8_t p[kTrailerHeaderSize];
-    if (!in.Read(p, kTrailerHeaderSize) || std::memcmp(p, kTrailerMagic, 4) != 0 ||
+    if (!in.Read(p, headerBytes) || std::memcmp(p, kTrailerMagic, 4) != 0 ||
         Get64(p + 4) != h.TrailerBytes || h.TrailerBytes + 4 > in.Left())
         return false;
-    uint32_t crc = Crc32(p, kTrailerHeaderSize, h.StreamId);
+    uint32_t crc = Crc32(p, headerBytes, h.StreamId);
     const uint64_t start = in.Tell();
     buffer.resize(kCopyBlock);
     // First pass checks the CRC, so that damaged bytes are never written.
@@ -406,6 +456,8 @@ bool ReadTrailer(Input& in, const Header& h, Output* out, std::vector<uint8_t>& 
     uint8_t stored[4];
     if (!in.Read(stored, 4) || !CrcMatches(crc, Get32(stored)))
         return false;
+    if (seal)
+        *seal = {h.Linked() ? Get32(p + 12) : 0, Get32(stored)};
     if (!out)
         return true;
     const uint64_t end = in.Tell();
@@ -440,7 +492,7 @@ const char* StatusMessage(Status status) {
     case Status::ReadFailed:
         return "cannot be read";
     case Status::WriteFailed:
-        return "cannot be written (is the disk full?)";
+        return "cannot be written";
     case Status::NotWav:
         return "is not a WAV file";
     case Status::NotCompressed:
@@ -506,16 +558,20 @@ Result ReadWavInfo(Reader& in, WavInfo* info) {
 
 namespace {
 
-// Writes one frame: its header, the payload and the CRC of both.
+// Writes one frame: its header with the link to the part before (chain, the
+// stored CRC of that part), the payload and the CRC of both; chain becomes
+// the frame's CRC.
 bool WriteFrame(Output& out, const Header& h, uint64_t start, uint32_t n,
-                const std::vector<uint8_t>& payload) {
+                const std::vector<uint8_t>& payload, uint32_t& chain) {
     uint8_t fh[kFrameHeaderSize];
     std::memcpy(fh, kFrameMagic, 4);
     Put64(fh + 4, start);
     Put32(fh + 12, n);
     Put32(fh + 16, uint32_t(payload.size()));
+    Put32(fh + 20, chain);
+    chain = Crc32(payload.data(), payload.size(), Crc32(fh, kFrameHeaderSize, h.StreamId));
     uint8_t crc[4];
-    Put32(crc, Crc32(payload.data(), payload.size(), Crc32(fh, kFrameHeaderSize, h.StreamId)));
+    Put32(crc, chain);
     return out.Write(fh, kFrameHeaderSize) && out.Write(payload.data(), payload.size()) &&
            out.Write(crc, 4);
 }
@@ -568,7 +624,8 @@ Result Encode(Reader& wavInput, Writer& writer, const EncodeOptions& options,
     uint8_t head[kHeaderSize];
     WriteHeader(h, head);
     uint8_t crc[4];
-    Put32(crc, Crc32(h.Prefix.data(), h.Prefix.size(), h.StreamId));
+    uint32_t chain = Crc32(h.Prefix.data(), h.Prefix.size(), h.StreamId);
+    Put32(crc, chain);
     if (!out.Write(head, kHeaderSize) || !out.Write(h.Prefix.data(), h.Prefix.size()) ||
         !out.Write(crc, 4))
         return Fail(Status::WriteFailed);
@@ -604,7 +661,7 @@ Result Encode(Reader& wavInput, Writer& writer, const EncodeOptions& options,
             coders[worker]->Encode(u.Pcm.data(), u.Samples, u.Payload);
         },
         [&](Unit& u) {
-            if (!WriteFrame(out, h, u.Start, u.Samples, u.Payload)) {
+            if (!WriteFrame(out, h, u.Start, u.Samples, u.Payload, chain)) {
                 writeFailed = true;
                 return false;
             }
@@ -619,6 +676,7 @@ Result Encode(Reader& wavInput, Writer& writer, const EncodeOptions& options,
     uint8_t th[kTrailerHeaderSize];
     std::memcpy(th, kTrailerMagic, 4);
     Put64(th + 4, h.TrailerBytes);
+    Put32(th + 12, chain);
     uint32_t trailerCrc = Crc32(th, kTrailerHeaderSize, h.StreamId);
     if (!out.Write(th, kTrailerHeaderSize))
         return Fail(Status::WriteFailed);
@@ -638,7 +696,8 @@ Result Encode(Reader& wavInput, Writer& writer, const EncodeOptions& options,
     std::memcpy(end, kEndMagic, 4);
     Put32(end + 4, wavCrc);
     Put64(end + 8, h.WavSize);
-    Put32(end + 16, Crc32(end, 16, h.StreamId));
+    Put32(end + 16, trailerCrc);
+    Put32(end + 20, Crc32(end, 20, h.StreamId));
     if (!out.Write(crc, 4) || !out.Write(end, kEndSize))
         return Fail(Status::WriteFailed);
     if (progress)
@@ -676,6 +735,7 @@ Result Walk(Reader& reader, Writer* writer, const ProgressFn& progress, StreamIn
     std::vector<std::unique_ptr<UnitCoder>> coders(threads);
     std::vector<uint8_t> bytes;
     uint64_t next = 0;
+    uint32_t chain = h.PrefixCrc; // the stored CRC of the last part read
     Result failure;
     const bool done = RunOrdered(
         threads,
@@ -696,6 +756,14 @@ Result Walk(Reader& reader, Writer* writer, const ProgressFn& progress, StreamIn
                                                          std::to_string(next) + ") is damaged");
                 return ReadStep::Failed;
             }
+            if (!Follows(h, fh.Links.Link, chain)) {
+                failure = Fail(Status::FrameDamaged, "the frame " + AtByte(u.At) + " (sample " +
+                                                         std::to_string(next) +
+                                                         ") does not follow the part before it; "
+                                                         "one of them comes from another stream");
+                return ReadStep::Failed;
+            }
+            chain = fh.Links.Crc;
             u.Start = next;
             u.Samples = fh.Samples;
             u.Payload.resize(fh.PayloadBytes);
@@ -735,14 +803,23 @@ Result Walk(Reader& reader, Writer* writer, const ProgressFn& progress, StreamIn
         return failure;
     std::vector<uint8_t> payload;
     const uint64_t trailerAt = in.Tell();
-    if (!ReadTrailer(in, h, out.get(), payload))
+    Seal trailer;
+    if (!ReadTrailer(in, h, out.get(), payload, &trailer))
         return Fail(in.Failed() ? Status::ReadFailed : Status::FrameDamaged,
                     "the bytes after the audio " + AtByte(trailerAt) + " are damaged or missing");
+    if (!Follows(h, trailer.Link, chain))
+        return Fail(Status::FrameDamaged, "the bytes after the audio " + AtByte(trailerAt) +
+                                              " do not follow the last frame; one of them "
+                                              "comes from another stream");
     EndRecord end;
     const uint64_t endAt = in.Tell();
     if (!ReadEnd(in, h, &end) || end.WavSize != h.WavSize)
         return Fail(in.Failed() ? Status::ReadFailed : Status::Truncated,
                     "the end record " + AtByte(endAt) + " is damaged or missing");
+    if (!Follows(h, end.Link, trailer.Crc))
+        return Fail(Status::FrameDamaged, "the end record " + AtByte(endAt) +
+                                              " does not follow the bytes after the audio; one "
+                                              "of them comes from another stream");
     if (out && out->Crc() != end.WavCrc)
         return Fail(Status::ChecksumMismatch);
     if (info) {
@@ -786,7 +863,7 @@ Result ReadStreamInfo(Reader& reader, StreamInfo* info) {
     for (uint64_t start = 0; start < h.Samples; start += h.FrameSamples) {
         uint8_t p[kFrameHeaderSize];
         const uint64_t at = in.Tell();
-        if (!in.Read(p, kFrameHeaderSize) || std::memcmp(p, kFrameMagic, 4) != 0 ||
+        if (!in.Read(p, h.FrameHeaderBytes()) || std::memcmp(p, kFrameMagic, 4) != 0 ||
             Get64(p + 4) != start)
             return Fail(Status::FrameDamaged, "the frame " + AtByte(at) + " is damaged");
         if (!in.Seek(in.Tell() + Get32(p + 16) + 4ull) || in.Tell() > in.Size())
@@ -858,6 +935,20 @@ Result Repair(Reader& reader, Writer& writer, RepairReport* report, const Progre
         return true;
     };
 
+    // A part that does not follow the intact part right before it, or that
+    // part, comes from another stream; the frames of both are written, and
+    // named as not to be trusted.
+    const auto untrusted = [&](SampleRange range) {
+        std::vector<SampleRange>& list = report->Untrusted;
+        if (!list.empty() && list.back().End >= range.Begin)
+            list.back().End = std::max(list.back().End, range.End);
+        else
+            list.push_back(range);
+    };
+    uint32_t chain = h.PrefixCrc;  // the stored CRC of the last intact part
+    uint64_t chainEnd = in.Tell(); // and where it ends
+    std::optional<SampleRange> lastFrame;
+
     uint64_t next = 0; // the first sample not yet written
     uint64_t at = in.Tell();
     while (next < h.Samples) {
@@ -868,6 +959,15 @@ Result Repair(Reader& reader, Writer& writer, RepairReport* report, const Progre
             coder->Decode(payload.data(), fh.PayloadBytes, fh.Samples, samples.data())) {
             if (!silence(next, fh.Start))
                 return Fail(Status::WriteFailed);
+            const SampleRange range{fh.Start, fh.Start + fh.Samples};
+            if (at == chainEnd && !Follows(h, fh.Links.Link, chain)) {
+                if (lastFrame)
+                    untrusted(*lastFrame);
+                untrusted(range);
+            }
+            chain = fh.Links.Crc;
+            chainEnd = in.Tell();
+            lastFrame = range;
             SamplesToBytes(samples.data(), size_t(fh.Samples) * f.Channels, f.Bits, bytes.data());
             if (!out.Write(bytes.data(), size_t(fh.Samples) * f.BlockAlign))
                 return Fail(Status::WriteFailed);
@@ -898,8 +998,15 @@ Result Repair(Reader& reader, Writer& writer, RepairReport* report, const Progre
     bool trailerFound = false;
     for (uint64_t t = at; t != ~0ull; t = FindMark(in, t + 1)) {
         in.Seek(t);
-        if (ReadTrailer(in, h, &out, payload)) {
+        Seal trailer;
+        if (ReadTrailer(in, h, &out, payload, &trailer)) {
             trailerFound = true;
+            if (t == chainEnd && !Follows(h, trailer.Link, chain)) {
+                report->TrailerUntrusted = true;
+                if (lastFrame)
+                    untrusted(*lastFrame);
+            }
+            chain = trailer.Crc;
             break;
         }
         if (in.Failed())
@@ -908,7 +1015,9 @@ Result Repair(Reader& reader, Writer& writer, RepairReport* report, const Progre
     report->TrailerLost = !trailerFound;
     EndRecord end;
     const bool haveEnd = trailerFound && ReadEnd(in, h, &end);
-    report->Exact = haveEnd && end.WavCrc == out.Crc() && out.Written() == h.WavSize;
+    report->EndUntrusted = haveEnd && !Follows(h, end.Link, chain);
+    report->Exact =
+        haveEnd && !report->EndUntrusted && end.WavCrc == out.Crc() && out.Written() == h.WavSize;
     if (progress)
         progress(in.Size(), in.Size());
     return {};

@@ -32,7 +32,7 @@ bool ConvertFileInPlace(const std::filesystem::path& path, const ByteTable& tabl
 inline constexpr std::uint64_t kLargestFile = 256u << 20;
 
 inline constexpr const char* kReadOnlyReason = "the file is read-only";
-inline constexpr const char* kTooLargeReason = "the file is larger than 256 MB: not a script";
+inline constexpr const char* kTooLargeReason = "the file is larger than 256 MiB: not a script";
 
 // Why bytes read from a file cannot be converted as text, or the empty text
 // when they can. A NUL byte marks a file that is not text (UTF-16 or binary

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ofr::ReadStreamInfo(in, &info);
     ofr::Check(in);
     ofr::NullWriter decoded;
-    ofr::Decode(in, decoded);
+    ofr::Decode(in, decoded, {}, nullptr, 1);
     ofr::NullWriter repaired;
     ofr::RepairReport report;
     ofr::Repair(in, repaired, &report);

@@ -139,6 +139,37 @@ case "$out" in *"not exact"*"samples "*" to "*) ;; *) fail "repair report: $out"
 [ "$(stat -c %s damaged.repaired.wav)" -eq "$(stat -c %s original.wav)" ] ||
     fail "the repaired file has another length"
 
+# Two files that open with the same second of digital silence share the
+# stream identifier; a frame of one moved into the other (the first after
+# the silence, whose predecessor both share) is refused by --check, and
+# --repair names the samples it could not trust.
+sox -n -r 44100 -c 2 -b 16 quiet.wav trim 0 1 2>/dev/null
+for tone in 440 660; do
+    sox -n -r 44100 -c 2 -b 16 tone.wav synth 1 sine $tone 2>/dev/null
+    sox quiet.wav tone.wav opens-quiet-$tone.wav
+    "$ofr" --silent --preset 0 opens-quiet-$tone.wav
+done
+python3 - opens-quiet-440.ofr opens-quiet-660.ofr mixed.ofr 10 <<'PY'
+import struct, sys
+def frames(s):
+    at, found = 64 + struct.unpack_from("<I", s, 36)[0] + 4, []
+    while s[at:at + 4] == b"OfrF":
+        found.append((at, at + 24 + struct.unpack_from("<I", s, at + 16)[0] + 4))
+        at = found[-1][1]
+    return found
+a, b = (open(name, "rb").read() for name in sys.argv[1:3])
+k = int(sys.argv[4])
+(a0, a1), (b0, b1) = frames(a)[k], frames(b)[k]
+open(sys.argv[3], "wb").write(a[:a0] + b[b0:b1] + a[a1:])
+PY
+run --check mixed.ofr
+expect_status 1 "--check of a frame from another file"
+case "$out" in *"comes from another stream"*) ;; *) fail "transplant message: $out" ;; esac
+run --repair mixed.ofr
+expect_status 3 "--repair of a frame from another file"
+case "$out" in *"cannot be trusted:"*"samples 40960 to 49151 "*) ;; *) fail "transplant repair: $out" ;; esac
+rm -f quiet.wav tone.wav opens-quiet-* mixed*
+
 # Bad command lines: one line, status 2; bad files: one line naming the file, status 1.
 run --preset 9 song.wav
 expect_status 2 "--preset 9"
@@ -182,22 +213,34 @@ head -c 30 song.wav >stub.wav
 run stub.wav
 expect_status 1 "a WAV cut inside its header"
 
-# A full disk: the write fails, the partial file goes, and no summary claims
-# success. Also when the file size limit would otherwise end the program.
+# A file size limit (or a full disk): the write fails with the system's
+# reason, not a guess; the partial file goes, and no summary claims success.
+# Also when the limit's signal would otherwise end the program. Encoding,
+# decoding and repairing each write a file larger than the limit.
 sox -n -r 44100 -c 2 -b 16 big.wav synth 5 whitenoise 2>/dev/null
-for xfsz in ignored default; do
-    (
-        [ $xfsz = ignored ] && trap '' XFSZ
-        ulimit -f 200
-        "$ofr" big.wav >out.txt 2>&1
-        echo $? >status.txt
-    )
-    [ "$(cat status.txt)" -eq 1 ] || fail "full disk, XFSZ $xfsz: status $(cat status.txt)"
-    grep -q "cannot be written" out.txt || fail "full disk, XFSZ $xfsz: $(cat out.txt)"
-    ! grep -q -- "->" out.txt || fail "full disk, XFSZ $xfsz: a summary: $(cat out.txt)"
-    [ ! -e big.ofr ] && [ -z "$(leftovers)" ] || fail "full disk, XFSZ $xfsz left files: $(ls)"
-    rm -f big.ofr ./*.tmp
+"$ofr" --silent --preset 0 big.wav --output big-source.ofr
+for job in "big.wav:big.ofr" "big-source.ofr --output big.wav.back:big.wav.back" \
+    "--repair big-source.ofr:big-source.repaired.wav"; do
+    args=${job%%:*} target=${job##*:}
+    for xfsz in ignored default; do
+        what="$args, XFSZ $xfsz"
+        (
+            [ $xfsz = ignored ] && trap '' XFSZ
+            ulimit -f 200
+            # shellcheck disable=SC2086
+            "$ofr" $args >out.txt 2>&1
+            echo $? >status.txt
+        )
+        [ "$(cat status.txt)" -eq 1 ] || fail "size limit, $what: status $(cat status.txt)"
+        grep -q "\"$target\" cannot be written: File too large" out.txt ||
+            fail "size limit, $what: $(cat out.txt)"
+        ! grep -qi "disk" out.txt || fail "size limit, $what: a guess: $(cat out.txt)"
+        ! grep -q -- "->" out.txt || fail "size limit, $what: a summary: $(cat out.txt)"
+        [ ! -e "$target" ] && [ -z "$(leftovers)" ] || fail "size limit, $what left files: $(ls)"
+        rm -f "$target" ./*.tmp
+    done
 done
+rm -f big-source.ofr
 
 # Stopped while it writes (one thread, so that it still is): the partial
 # file goes, and the status is a failure.

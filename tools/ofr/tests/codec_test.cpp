@@ -260,31 +260,6 @@ TEST(Kernels, EveryVariantCodesTheSameStream) {
     ofr::detail::UseKernels(Kernels::Best);
 }
 
-// Two files of the same format and length: a frame of one put in place of
-// the same frame of the other is damage, for the check as for decoding.
-TEST(Streams, AFrameFromAnotherStreamFailsTheCheck) {
-    const std::vector<uint8_t> a = MakeWav({.Samples = 3 * 4096, .Seed = 1});
-    const std::vector<uint8_t> b = MakeWav({.Samples = 3 * 4096, .Seed = 2});
-    for (int preset : {0, 2}) {
-        SCOPED_TRACE("preset " + std::to_string(preset));
-        std::vector<uint8_t> sa, sb;
-        ASSERT_TRUE(EncodeBytes(a, preset, 1, &sa).Ok());
-        ASSERT_TRUE(EncodeBytes(b, preset, 1, &sb).Ok());
-        // The first frame follows the header, the stored WAV header and its CRC.
-        const size_t first = 64 + 44 + 4;
-        const auto frameEnd = [&](const std::vector<uint8_t>& s) {
-            return first + 20 + ofr::detail::Get32(s.data() + first + 16) + 4;
-        };
-        std::vector<uint8_t> mixed(sb.begin(), sb.begin() + first);
-        mixed.insert(mixed.end(), sa.begin() + first, sa.begin() + frameEnd(sa));
-        mixed.insert(mixed.end(), sb.begin() + frameEnd(sb), sb.end());
-        ofr::MemoryReader in(mixed.data(), mixed.size());
-        EXPECT_EQ(ofr::Check(in).Code, ofr::Status::FrameDamaged);
-        ofr::MemoryWriter out;
-        EXPECT_EQ(ofr::Decode(in, out).Code, ofr::Status::FrameDamaged);
-    }
-}
-
 // The least-squares stage assembles its correlation matrix from earlier
 // first rows; a lag off by one would miss these exact relations between a
 // channel and its partner (noise), which the right solution finds to within

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <random>
 
@@ -234,6 +235,116 @@ TEST_P(Damage, AbsurdFrameSizeIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Presets, Damage, testing::Range(ofr::kMinPreset, ofr::kMaxPreset + 1),
                          [](const auto& info) { return "Preset" + std::to_string(info.param); });
+
+// Where each frame, the trailer and the end record of a stream start, and
+// how long they are (format 2 has no links, format 3 one in each part).
+struct Part {
+    size_t At = 0;
+    size_t Size = 0;
+};
+
+std::vector<Part> Parts(const std::vector<uint8_t>& s) {
+    using ofr::detail::Get32;
+    using ofr::detail::Get64;
+    const size_t link = s[4] >= 3 ? 4 : 0;
+    std::vector<Part> parts;
+    size_t at = 64 + Get32(s.data() + 36) + 4;
+    while (at + 20 <= s.size() && std::memcmp(s.data() + at, "OfrF", 4) == 0) {
+        parts.push_back({at, 20 + link + Get32(s.data() + at + 16) + 4});
+        at += parts.back().Size;
+    }
+    parts.push_back({at, size_t(12 + link + Get64(s.data() + 40) + 4)});
+    parts.push_back({at + parts.back().Size, 20 + link});
+    return parts;
+}
+
+// into with its parts [first, first + count) replaced by those of from.
+std::vector<uint8_t> Transplant(const std::vector<uint8_t>& into, const std::vector<uint8_t>& from,
+                                size_t first, size_t count) {
+    const std::vector<Part> a = Parts(into), b = Parts(from);
+    const Part& last = a[first + count - 1];
+    std::vector<uint8_t> mixed(into.begin(), into.begin() + a[first].At);
+    mixed.insert(mixed.end(), from.begin() + b[first].At,
+                 from.begin() + b[first + count - 1].At + b[first + count - 1].Size);
+    mixed.insert(mixed.end(), into.begin() + last.At + last.Size, into.end());
+    return mixed;
+}
+
+// Two files of the same format, chunks and length that open with the same
+// 64 KiB of audio share the stream identifier. A frame, the trailer or the
+// end record of one put into the other is still refused by the check and by
+// decoding, and the repair names the samples it took from it (or, for the
+// parts after the audio, says so); a frame of a stream with another
+// identifier fails its own CRC and is silenced.
+TEST(Transplants, NoPartOfAnotherStreamPassesEvenWithTheSameIdentifier) {
+    constexpr uint32_t kFrame = 4096; // samples; 16 KiB of 16-bit stereo
+    constexpr size_t kAudioAt = 44;
+    const std::vector<uint8_t> wavA =
+        MakeWav({.Samples = 8 * kFrame, .After = Chunk("tail", "trailing bytes A"), .Seed = 1});
+    std::vector<uint8_t> wavB =
+        MakeWav({.Samples = 8 * kFrame, .After = Chunk("tail", "trailing bytes B"), .Seed = 2});
+    const std::vector<uint8_t> wavOther = wavB;
+    // B opens like A: its first four frames are A's.
+    std::copy(wavA.begin() + kAudioAt, wavA.begin() + kAudioAt + 65536, wavB.begin() + kAudioAt);
+
+    struct Case {
+        const char* Name;
+        size_t First; // parts 0 to 7 are the frames, 8 the trailer, 9 the end record
+        size_t Count;
+        bool SameIdentifier;
+        int NamedFrame; // a frame whose samples the repair must name, or -1
+        bool TrailerUntrusted;
+        bool EndUntrusted;
+    };
+    const Case cases[] = {
+        {"the frame after the common opening", 4, 1, true, 4, false, false},
+        {"a frame in the middle", 6, 1, true, 6, false, false},
+        {"the last frame", 7, 1, true, 7, true, false},
+        {"every frame after the common opening", 4, 4, true, 7, true, false},
+        {"the trailer", 8, 1, true, 7, true, true},
+        {"the end record", 9, 1, true, -1, false, true},
+        {"the trailer and the end record", 8, 2, true, 7, true, false},
+        {"a frame of a stream with another identifier", 5, 1, false, -1, false, false},
+    };
+    for (int preset : {0, 2}) {
+        const auto encode = [&](const std::vector<uint8_t>& wav) {
+            ofr::MemoryReader in(wav.data(), wav.size());
+            ofr::MemoryWriter out;
+            EXPECT_TRUE(ofr::Encode(in, out, {preset, 1, kFrame}).Ok());
+            return out.Bytes;
+        };
+        const std::vector<uint8_t> a = encode(wavA), b = encode(wavB), other = encode(wavOther);
+        ASSERT_EQ(Parts(a).size(), 10u);
+        ASSERT_TRUE(std::equal(a.begin() + 56, a.begin() + 60, b.begin() + 56));
+        ASSERT_FALSE(std::equal(a.begin() + 56, a.begin() + 60, other.begin() + 56));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + ", preset " + std::to_string(preset));
+            const std::vector<uint8_t> mixed =
+                Transplant(a, c.SameIdentifier ? b : other, c.First, c.Count);
+            ASSERT_FALSE(mixed == a);
+            EXPECT_EQ(CheckBytes(mixed).Code, ofr::Status::FrameDamaged)
+                << CheckBytes(mixed).Text();
+            EXPECT_FALSE(DecodeBytes(mixed).Ok());
+
+            ofr::MemoryReader in(mixed.data(), mixed.size());
+            ofr::MemoryWriter out;
+            ofr::RepairReport report;
+            ASSERT_TRUE(ofr::Repair(in, out, &report).Ok());
+            EXPECT_FALSE(report.Exact);
+            EXPECT_EQ(report.TrailerUntrusted, c.TrailerUntrusted);
+            EXPECT_EQ(report.EndUntrusted, c.EndUntrusted);
+            EXPECT_EQ(report.Silenced.empty(), c.SameIdentifier);
+            if (c.NamedFrame >= 0) {
+                const uint64_t begin = c.NamedFrame * kFrame, end = begin + kFrame;
+                EXPECT_TRUE(std::any_of(
+                    report.Untrusted.begin(), report.Untrusted.end(),
+                    [&](const ofr::SampleRange& r) { return r.Begin <= begin && end <= r.End; }));
+            } else {
+                EXPECT_TRUE(report.Untrusted.empty());
+            }
+        }
+    }
+}
 
 struct BadWavCase {
     const char* Name;

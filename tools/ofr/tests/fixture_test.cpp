@@ -26,7 +26,7 @@ const Fixture kFixtures[] = {
     {"v1-preset2.ofr", 2, 20040, 0x385ED0A6, false},
     {"v1-preset3.ofr", 3, 20040, 0x385ED0A6, false},
     {"v1-preset4.ofr", 4, 9044, 0xB018F725, false},
-    {"v2-preset0.ofr", 0, 20040, 0x385ED0A6, true},
+    {"v2-preset0.ofr", 0, 20040, 0x385ED0A6, false},
     // Methods 1 and 2, which the adaptive presets wrote before the split
     // methods.
     {"v2-preset1.ofr", 1, 20040, 0x385ED0A6, false},
@@ -37,14 +37,24 @@ const Fixture kFixtures[] = {
     {"v2-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, false},
     {"v2-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, false},
     {"v2-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, false},
-    {"v2-split-preset1.ofr", 1, 20040, 0x385ED0A6, true},
-    {"v2-split-preset2.ofr", 2, 20040, 0x385ED0A6, true},
-    {"v2-split-preset3.ofr", 3, 20040, 0x385ED0A6, true},
-    {"v2-split-preset4.ofr", 4, 20040, 0x385ED0A6, true},
-    {"v2-split-preset5.ofr", 5, 20040, 0x385ED0A6, true},
-    {"v2-split-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, true},
-    {"v2-split-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, true},
-    {"v2-split-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, true},
+    {"v2-split-preset1.ofr", 1, 20040, 0x385ED0A6, false},
+    {"v2-split-preset2.ofr", 2, 20040, 0x385ED0A6, false},
+    {"v2-split-preset3.ofr", 3, 20040, 0x385ED0A6, false},
+    {"v2-split-preset4.ofr", 4, 20040, 0x385ED0A6, false},
+    {"v2-split-preset5.ofr", 5, 20040, 0x385ED0A6, false},
+    {"v2-split-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, false},
+    {"v2-split-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, false},
+    {"v2-split-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, false},
+    // Format 3: each part linked to the one before it.
+    {"v3-preset0.ofr", 0, 20040, 0x385ED0A6, true},
+    {"v3-split-preset1.ofr", 1, 20040, 0x385ED0A6, true},
+    {"v3-split-preset2.ofr", 2, 20040, 0x385ED0A6, true},
+    {"v3-split-preset3.ofr", 3, 20040, 0x385ED0A6, true},
+    {"v3-split-preset4.ofr", 4, 20040, 0x385ED0A6, true},
+    {"v3-split-preset5.ofr", 5, 20040, 0x385ED0A6, true},
+    {"v3-split-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, true},
+    {"v3-split-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, true},
+    {"v3-split-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, true},
 };
 
 std::vector<uint8_t> ReadFixture(const std::string& name) {

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 #include "files/file_io.h"
 #include "jobs/job_script.h"
 #include "jobs/script_runner.h"
@@ -329,3 +331,38 @@ TEST_F(WineJob, NamesOutsideTheCodePageAreOpenedByTheirUnicodeNames) {
 }
 
 } // namespace
+
+// On a console the progress shows in its window's title too, so that a
+// minimised console still tells how far the job is.
+TEST_F(WineJob, TheConsolesTitleShowsThePerCentAndTheNameWhileAFileIsCoded) {
+    const std::vector<uint8_t> wav =
+        ofr_test::MakeWav({.Samples = 3000000, .Kind = ofr_test::Signal::Noise});
+    WriteFileBytes(Music("long take.wav"), std::string(wav.begin(), wav.end()));
+    std::string line = "\"" + program_ + "\\ofr.exe\" --threads 1 --preset 5 \"" +
+                       Music("long take.wav") + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE,
+                               CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &process));
+    std::string seen;
+    while (WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT) {
+        FreeConsole();
+        if (!AttachConsole(process.dwProcessId))
+            continue;
+        char title[512] = {};
+        if (GetConsoleTitleA(title, sizeof title) && std::strstr(title, "%"))
+            seen = title;
+        FreeConsole();
+        if (!seen.empty())
+            break;
+    }
+    WaitForSingleObject(process.hProcess, 120000);
+    DWORD code = ~0u;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(code, 0u);
+    EXPECT_NE(seen.find("% "), std::string::npos) << seen;
+    EXPECT_NE(seen.find("long take.wav - ofr"), std::string::npos) << seen;
+}

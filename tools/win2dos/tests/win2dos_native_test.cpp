@@ -47,7 +47,7 @@ TEST(Win2dosNative, RefusesFilesThatAreNotScriptsLeavingThemAsTheyWere) {
         {"NUL bytes", "@echo off\r\n\0echo \xe9\r\n"s, 0644, 0,
          "the file holds NUL bytes: not a text file"},
         {"UTF-16", "\xff\xfe@\0e\0\xe9\0"s, 0644, 0, "the file holds NUL bytes: not a text file"},
-        {"larger than 256 MB", kAnsi, 0644, kLargestFile + 1, kTooLargeReason},
+        {"larger than 256 MiB", kAnsi, 0644, kLargestFile + 1, kTooLargeReason},
     };
     const std::string path = testing::TempDir() + "win2dos_refused.txt";
     for (const Case& c : cases) {

@@ -94,8 +94,8 @@ TEST(Win2dos, RefusesFilesItMustNotConvert) {
         {"NUL bytes", "@echo off\r\n\0echo \xe9\r\n"s, false, 0,
          "the file holds NUL bytes: not a text file"},
         {"UTF-16", "\xff\xfe@\0e\0\xe9\0"s, false, 0, "the file holds NUL bytes: not a text file"},
-        {"larger than 256 MB", "echo Caf\xe9\r\n", false, (256u << 20) + 1,
-         "the file is larger than 256 MB: not a script"},
+        {"larger than 256 MiB", "echo Caf\xe9\r\n", false, (256u << 20) + 1,
+         "the file is larger than 256 MiB: not a script"},
     };
     const std::string path = TempFile("win2dos refused.bat");
     for (const Case& c : cases) {
