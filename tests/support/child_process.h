@@ -5,14 +5,20 @@
 #include <string>
 
 // Runs the command line and waits up to a minute for it to end: its exit
-// status, or `notStarted` when it could not be started.
-inline DWORD RunAndWait(std::string commandLine, DWORD notStarted) {
+// status, or `notStarted` when it could not be started. Given an inheritable
+// handle, the program writes its standard error there.
+inline DWORD RunAndWait(std::string commandLine, DWORD notStarted,
+                        HANDLE standardError = nullptr) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
+    if (standardError) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdError = standardError;
+    }
     PROCESS_INFORMATION process{};
     DWORD code = notStarted;
-    if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                       &startup, &process)) {
+    if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, standardError != nullptr, 0,
+                       nullptr, nullptr, &startup, &process)) {
         WaitForSingleObject(process.hProcess, 60000);
         GetExitCodeProcess(process.hProcess, &code);
         CloseHandle(process.hProcess);
