@@ -14,8 +14,9 @@
 inline constexpr const char* kFormSection = "Form Data";
 inline constexpr const char* kControlSection = "Control Data";
 
-// The one choice of the settings file, from the folders of a run: the
-// windows read their starting state from one file and save to another.
+// The one choice of the settings file, from the folders of a run: where the
+// windows read their starting state and where they save it, one file but
+// while only the program folder has one.
 struct SettingsFiles {
     // The own folder's Ombrel.ini, or the program folder's while only it has one.
     std::string Read;
