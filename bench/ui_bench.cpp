@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "files/file_list.h"
+#include "commands/file_list.h"
 #include "test_folder.h"
 #include "user_actions.h"
 

@@ -1,6 +1,5 @@
 """The release zip: what it holds, and a job run from the folder it unpacks
 to, under Wine, with the programs it carries."""
-import argparse
 import contextlib
 import os
 import re
@@ -11,7 +10,7 @@ import zipfile
 
 from mutagen.apev2 import APEv2
 
-from wine_jobs import run_under_wine, windows_path, write_wav
+from wine_jobs import command_line, run_under_wine, windows_path, write_wav
 
 OPTS = None
 FOLDER = "ombrel-1.8.0.4"
@@ -100,10 +99,5 @@ class ReleaseZip(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--zip", required=True)
-    parser.add_argument("--wine-run", required=True)
-    parser.add_argument("--runner", required=True)
-    parser.add_argument("--work", required=True)
-    OPTS = parser.parse_args()
+    OPTS = command_line("--zip", "--wine-run", "--runner", "--work")
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -2,7 +2,6 @@
 names whose characters end in the byte of a backslash (表, ソ, 能) are encoded
 into an output folder 出力 through the real go.bat and cmd.exe, tagged with an
 album that ends in ソ, and decoded back byte for byte into a new folder 能力."""
-import argparse
 import os
 import shutil
 import sys
@@ -10,7 +9,7 @@ import unittest
 
 from mutagen.apev2 import APEv2
 
-from wine_jobs import run_under_wine, windows_path, write_wav
+from wine_jobs import command_line, run_under_wine, windows_path, write_wav
 
 OPTS = None
 TOOLS = ("ofr.exe", "Tag.exe", "win2dos.exe")
@@ -81,11 +80,5 @@ class JapaneseLocale(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--wine-run", required=True)
-    parser.add_argument("--dist", required=True)
-    parser.add_argument("--runner", required=True)
-    parser.add_argument("--locales", required=True)
-    parser.add_argument("--work", required=True)
-    OPTS = parser.parse_args()
+    OPTS = command_line("--wine-run", "--dist", "--runner", "--locales", "--work")
     unittest.main(argv=sys.argv[:1], verbosity=2)

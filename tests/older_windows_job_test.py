@@ -3,7 +3,6 @@ answers, a job through the real go.bat (with the line that runs win2dos on
 it, which finds nothing to convert: under Wine the script is written in ASCII)
 encodes and tags a WAV file with accented names, and a second job decodes it
 back, byte for byte."""
-import argparse
 import os
 import shutil
 import sys
@@ -12,7 +11,7 @@ import unittest
 
 from mutagen.apev2 import APEv2
 
-from wine_jobs import run_under_wine, windows_path, write_wav
+from wine_jobs import command_line, run_under_wine, windows_path, write_wav
 
 OPTS = None
 TOOLS = ("ofr.exe", "Tag.exe", "win2dos.exe")
@@ -85,10 +84,5 @@ class NinetyFiveFamily(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--wine-run", required=True)
-    parser.add_argument("--dist", required=True)
-    parser.add_argument("--runner", required=True)
-    parser.add_argument("--work", required=True)
-    OPTS = parser.parse_args()
+    OPTS = command_line("--wine-run", "--dist", "--runner", "--work")
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -8,7 +8,6 @@ presets and settings that the first one saved there.
 The tests run as root, whom no file mode stops, and Wine as root writes into
 a folder and a file without write permission alike; a read-only mount stops
 root too. A user other than root can be stopped by the file modes instead."""
-import argparse
 import os
 import shutil
 import subprocess
@@ -17,7 +16,7 @@ import unittest
 
 from mutagen.apev2 import APEv2
 
-from wine_jobs import run_under_wine, windows_path, write_wav
+from wine_jobs import command_line, run_under_wine, windows_path, write_wav
 
 OPTS = None
 TOOLS = ("ofr.exe", "Tag.exe", "win2dos.exe")
@@ -118,12 +117,7 @@ class ReadOnlyProgramFolder(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--wine-run", required=True)
-    parser.add_argument("--dist", required=True)
-    parser.add_argument("--tests", required=True)
-    parser.add_argument("--work", required=True)
-    OPTS = parser.parse_args()
+    OPTS = command_line("--wine-run", "--dist", "--tests", "--work")
     result = unittest.main(argv=sys.argv[:1], verbosity=2, exit=False).result
     if result.skipped and result.wasSuccessful():
         sys.exit(SKIPPED)

@@ -1,10 +1,20 @@
-"""What the Python tests of whole jobs under Wine share: Wine's name for a
-path, running a program under the project's prefix, and a short WAV file."""
+"""What the Python tests of whole jobs under Wine share: their command line,
+Wine's name for a path, running a program under the project's prefix, and a
+short WAV file."""
+import argparse
 import math
 import os
 import struct
 import subprocess
 import wave
+
+
+def command_line(*options):
+    """The test's command line, in which each of the options is required."""
+    parser = argparse.ArgumentParser()
+    for option in options:
+        parser.add_argument(option, required=True)
+    return parser.parse_args()
 
 
 def windows_path(path):

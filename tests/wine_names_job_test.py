@@ -3,7 +3,6 @@ OEM code page (437) while Ombrel writes in the ANSI page (1252): a job through
 the real go.bat and the real tools, from a program folder and into an output
 folder with accented names, encodes, tags and names every file right, also
 where a name holds characters that page 437 lacks ("–", "œ", "€")."""
-import argparse
 import os
 import shutil
 import sys
@@ -11,7 +10,7 @@ import unittest
 
 from mutagen.apev2 import APEv2
 
-from wine_jobs import run_under_wine, windows_path, write_wav
+from wine_jobs import command_line, run_under_wine, windows_path, write_wav
 
 OPTS = None
 NAMES = ("Café crème", "Müller – Straße", "Ñandú œ €", "naïve façade")
@@ -57,10 +56,5 @@ class AccentedNamesUnderWine(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--wine-run", required=True)
-    parser.add_argument("--dist", required=True)
-    parser.add_argument("--runner", required=True)
-    parser.add_argument("--work", required=True)
-    OPTS = parser.parse_args()
+    OPTS = command_line("--wine-run", "--dist", "--runner", "--work")
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -23,11 +23,11 @@ class AboutWindow {
 
     ui::Form form_;
     AppServices services_;
-    Icon icon_; // shown by Picture1
+    Icon icon_; // shown by iconBox_
 
-    ui::Label& lblVersion_ = form_.Get<ui::Label>("lblVersion");
-    ui::PictureBox& picture1_ = form_.Get<ui::PictureBox>("Picture1");
-    ui::CommandButton& cmdOK_ = form_.Get<ui::CommandButton>("cmdOK");
+    ui::Label& version_ = form_.Get<ui::Label>("lblVersion");
+    ui::PictureBox& iconBox_ = form_.Get<ui::PictureBox>("Picture1");
+    ui::CommandButton& ok_ = form_.Get<ui::CommandButton>("cmdOK");
 };
 
 // The design of frmAbout, row for row.

@@ -14,9 +14,6 @@
 #include "ui/form.h"
 #include "ui/list_view.h"
 
-// The icon of the program's windows in the resources.
-inline constexpr int kProgramIcon = 1;
-
 // The main window frmMain: the file list, the option string with its presets,
 // the output folder, the tag switch and the command buttons. It exists from
 // the program's start to its end; the program ends when it closes.
@@ -73,22 +70,22 @@ class MainWindow final : public GoWindow {
     TagWindow tag_;
     AboutWindow about_;
 
-    ui::ListView& lvMp3_ = form_.Get<ui::ListView>("lvMp3");
-    ui::CommandButton& cmdAdd_ = form_.Get<ui::CommandButton>("cmdAdd");
-    ui::CommandButton& cmdRmv_ = form_.Get<ui::CommandButton>("cmdRmv");
-    ui::CommandButton& cmdClear_ = form_.Get<ui::CommandButton>("cmdClear");
-    ui::CheckBox& chkTag_ = form_.Get<ui::CheckBox>("chkTag");
-    ui::CommandButton& cmdConf_ = form_.Get<ui::CommandButton>("cmdConf");
-    ui::CommandButton& cmdHelp_ = form_.Get<ui::CommandButton>("cmdHelp");
-    ui::CommandButton& cmdGo_ = form_.Get<ui::CommandButton>("cmdGo");
-    ui::CheckBox& chkOutput_ = form_.Get<ui::CheckBox>("chkOutput");
-    ui::Label& label1_ = form_.Get<ui::Label>("Label1");
-    ui::ComboBox& cmbPreset_ = form_.Get<ui::ComboBox>("cmbPreset");
-    ui::CommandButton& cmdAddPreset_ = form_.Get<ui::CommandButton>("cmd_AddPreset");
-    ui::CommandButton& cmdRmvPreset_ = form_.Get<ui::CommandButton>("cmd_RmvPreset");
-    ui::TextBox& txtPath_ = form_.Get<ui::TextBox>("txtPath");
-    ui::CommandButton& command1_ = form_.Get<ui::CommandButton>("Command1");
-    ui::CommandButton& cmdAbout_ = form_.Get<ui::CommandButton>("cmdAbout");
+    ui::ListView& fileList_ = form_.Get<ui::ListView>("lvMp3");
+    ui::CommandButton& addFiles_ = form_.Get<ui::CommandButton>("cmdAdd");
+    ui::CommandButton& removeFiles_ = form_.Get<ui::CommandButton>("cmdRmv");
+    ui::CommandButton& clearFiles_ = form_.Get<ui::CommandButton>("cmdClear");
+    ui::CheckBox& addTags_ = form_.Get<ui::CheckBox>("chkTag");
+    ui::CommandButton& tagConf_ = form_.Get<ui::CommandButton>("cmdConf");
+    ui::CommandButton& codecHelp_ = form_.Get<ui::CommandButton>("cmdHelp");
+    ui::CommandButton& goButton_ = form_.Get<ui::CommandButton>("cmdGo");
+    ui::CheckBox& outputDir_ = form_.Get<ui::CheckBox>("chkOutput");
+    ui::Label& optionsLabel_ = form_.Get<ui::Label>("Label1");
+    ui::ComboBox& options_ = form_.Get<ui::ComboBox>("cmbPreset");
+    ui::CommandButton& addPreset_ = form_.Get<ui::CommandButton>("cmd_AddPreset");
+    ui::CommandButton& removePreset_ = form_.Get<ui::CommandButton>("cmd_RmvPreset");
+    ui::TextBox& outputFolder_ = form_.Get<ui::TextBox>("txtPath");
+    ui::CommandButton& browseOutput_ = form_.Get<ui::CommandButton>("Command1");
+    ui::CommandButton& aboutButton_ = form_.Get<ui::CommandButton>("cmdAbout");
 };
 
 // The design of frmMain, row for row.

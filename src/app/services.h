@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
-#include "files/folder_browser.h"
-#include "files/open_dialog.h"
+#include "commands/folder_browser.h"
+#include "commands/open_dialog.h"
 #include "jobs/go_command.h"
 #include "jobs/script_runner.h"
 #include "jobs/version_flags.h"

@@ -56,22 +56,22 @@ class TagWindow {
     GoServices goServices_;
     std::function<void()> returnFocus_;
 
-    ui::Frame& frame2_ = form_.Get<ui::Frame>("Frame2");
-    ui::TextBox& txtOpts_ = form_.Get<ui::TextBox>("txtOpts");
-    ui::CheckBox& chkOpts_ = form_.Get<ui::CheckBox>("chkOpts");
-    ui::TextBox& txtScheme_ = form_.Get<ui::TextBox>("txtScheme");
-    ui::OptionButton& optCustom_ = form_.Get<ui::OptionButton>("optCustom");
-    ui::OptionButton& optAuto_ = form_.Get<ui::OptionButton>("optAuto");
-    ui::Frame& frame1_ = form_.Get<ui::Frame>("Frame1");
-    ui::ComboBox& cmbGenre_ = form_.Get<ui::ComboBox>("cmbGenre");
-    ui::TextBox& txtComment_ = form_.Get<ui::TextBox>("txtComment");
-    ui::TextBox& txtYear_ = form_.Get<ui::TextBox>("txtYear");
-    ui::TextBox& txtAlbum_ = form_.Get<ui::TextBox>("txtAlbum");
-    ui::TextBox& txtArtist_ = form_.Get<ui::TextBox>("txtArtist");
-    ui::CommandButton& cmdClear_ = form_.Get<ui::CommandButton>("cmdClear");
-    ui::CommandButton& cmdTagHelp_ = form_.Get<ui::CommandButton>("cmdTagHelp");
-    ui::CommandButton& cmdOK_ = form_.Get<ui::CommandButton>("cmdOK");
-    ui::CommandButton& cmdCancel_ = form_.Get<ui::CommandButton>("cmdCancel");
+    ui::Frame& schemeFrame_ = form_.Get<ui::Frame>("Frame2");
+    ui::TextBox& otherOptions_ = form_.Get<ui::TextBox>("txtOpts");
+    ui::CheckBox& useOtherOptions_ = form_.Get<ui::CheckBox>("chkOpts");
+    ui::TextBox& scheme_ = form_.Get<ui::TextBox>("txtScheme");
+    ui::OptionButton& customScheme_ = form_.Get<ui::OptionButton>("optCustom");
+    ui::OptionButton& autoScheme_ = form_.Get<ui::OptionButton>("optAuto");
+    ui::Frame& fieldsFrame_ = form_.Get<ui::Frame>("Frame1");
+    ui::ComboBox& genre_ = form_.Get<ui::ComboBox>("cmbGenre");
+    ui::TextBox& comment_ = form_.Get<ui::TextBox>("txtComment");
+    ui::TextBox& year_ = form_.Get<ui::TextBox>("txtYear");
+    ui::TextBox& album_ = form_.Get<ui::TextBox>("txtAlbum");
+    ui::TextBox& artist_ = form_.Get<ui::TextBox>("txtArtist");
+    ui::CommandButton& clearFields_ = form_.Get<ui::CommandButton>("cmdClear");
+    ui::CommandButton& tagHelp_ = form_.Get<ui::CommandButton>("cmdTagHelp");
+    ui::CommandButton& ok_ = form_.Get<ui::CommandButton>("cmdOK");
+    ui::CommandButton& cancel_ = form_.Get<ui::CommandButton>("cmdCancel");
 };
 
 // The design of frmTag, row for row.

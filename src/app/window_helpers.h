@@ -6,9 +6,6 @@
 
 #include "ui/form.h"
 
-// The pointing hand of the About window's links, in the resources.
-inline constexpr int kHandCursor = 2;
-
 // The hand cursor of the program's resources; shared, it lives as long as the
 // program and is never destroyed.
 HCURSOR LoadHandCursor();

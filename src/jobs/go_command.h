@@ -27,10 +27,11 @@ class GoWindow {
 
 // The places where the command meets the user and the system, replaceable so
 // that a test can answer a message box or stand in for a started script.
+// Every one must be given: the windows take them from WithRealServices.
 struct GoServices {
     // A warning message box: exclamation icon, OK, caption "Ombrel".
     std::function<void(const std::string& text)> ShowWarning;
-    std::function<StartResult(const std::string& path)> Start = StartBatchFile;
+    std::function<StartResult(const std::string& path)> Start;
     std::function<VersionFlags()> Versions;
 };
 

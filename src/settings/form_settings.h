@@ -20,7 +20,7 @@ void SaveFormGeometry(const ui::Form& form, const std::string& file);
 bool LoadFormGeometry(ui::Form& form, const std::string& file);
 
 // List view column widths, cool bar bands and sliding dividers.
-void SaveControlLayout(const ui::Form& form, const std::string& file);
+void SaveControlLayout(ui::Form& form, const std::string& file);
 void LoadControlLayout(ui::Form& form, const std::string& file);
 
 // The values of check boxes, option buttons, sliders, scroll bars, text and
@@ -31,9 +31,9 @@ void LoadControlLayout(ui::Form& form, const std::string& file);
 void SaveControlValues(ui::Form& form, const std::string& file, bool saveTexts);
 void LoadControlValues(ui::Form& form, const std::string& file);
 
-// The three in their order; an empty file name means SettingsFile(). A file
-// that is there but is not a settings file (IsSettingsFile) is left as it
-// is: nothing is written, and the answer is false.
+// The three in their order. A file that is there but is not a settings file
+// (IsSettingsFile) is left as it is: nothing is written, and the answer is
+// false.
 bool SaveFormSettings(ui::Form& form, const std::string& file, bool saveTexts);
 // Restores geometry, layout and values, each step running whatever became of
 // the one before. With reset, deletes the settings file instead (the

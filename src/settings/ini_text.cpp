@@ -231,7 +231,7 @@ std::string NotSettingsFileMessage(const std::string& path) {
 }
 
 std::string SettingsFileIn(const std::string& programFolder) {
-    return InProgramFolder(programFolder, "Ombrel.ini");
+    return InProgramFolder(programFolder, kSettingsFileName);
 }
 
 std::string ValueText(const IniValue& value, std::string_view decimalSeparator) {

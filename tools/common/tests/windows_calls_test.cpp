@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "child_process.h"
 #include "system_error.h"
 #include "windows_calls.h"
 
@@ -115,27 +116,12 @@ TEST(WindowsCalls, AllOfThemOnThe95Family) {
     const std::string copy = folder / "c.txt"; // removed with the folder
     const std::string exe = copy.substr(0, copy.size() - 5) + "tools_common_95.exe";
     ASSERT_TRUE(CopyFileA(self, exe.c_str(), FALSE));
-    const char* key = "Software\\Wine\\AppDefaults\\tools_common_95.exe";
-    HKEY hkey;
-    ASSERT_EQ(
-        RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_WRITE, nullptr, &hkey, nullptr),
-        ERROR_SUCCESS);
-    RegSetValueExA(hkey, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>("win95"), 6);
-    RegCloseKey(hkey);
-
-    std::string command = "\"" + exe + "\" " + kAs95Switch;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
     DWORD code = 99;
-    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                       &pi)) {
-        WaitForSingleObject(pi.hProcess, 60000);
-        GetExitCodeProcess(pi.hProcess, &code);
-        CloseHandle(pi.hProcess);
-        CloseHandle(pi.hThread);
+    {
+        const WineVersionAnswer answer("tools_common_95.exe", "win95");
+        ASSERT_TRUE(answer.Set());
+        code = RunAndWait("\"" + exe + "\" " + kAs95Switch, 99);
     }
-    RegDeleteKeyA(HKEY_CURRENT_USER, key);
     DeleteFileA(exe.c_str());
     EXPECT_EQ(code, 0u) << "the tests failed under the win95 answer";
 }

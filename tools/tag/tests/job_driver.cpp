@@ -15,27 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "ansi_text.h"
 #include "jobs/job_script.h"
 #include "run_job.h"
-
-namespace {
-
-std::string Ansi(const wchar_t* w) {
-    const int n = WideCharToMultiByte(CP_ACP, 0, w, -1, nullptr, 0, nullptr, nullptr);
-    std::string s(n > 0 ? n - 1 : 0, '\0');
-    if (n > 1)
-        WideCharToMultiByte(CP_ACP, 0, w, -1, s.data(), n, nullptr, nullptr);
-    return s;
-}
-
-} // namespace
 
 int main() {
     int argc = 0;
     wchar_t** wargv = CommandLineToArgvW(GetCommandLineW(), &argc);
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
-        args.push_back(Ansi(wargv[i]));
+        args.push_back(AnsiFromWide(wargv[i]));
     LocalFree(wargv);
     if (args.empty())
         return 90;

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "child_process.h"
+
 namespace {
 
 std::string g_win2dos; // the program, from the command line
@@ -25,30 +27,17 @@ std::string Read(const std::string& path) {
 // Runs the program; its exit status, and what it wrote to standard error
 // when errors is given.
 DWORD RunWin2dos(const std::string& arguments, std::string* errors = nullptr) {
-    std::string line = "\"" + g_win2dos + "\" " + arguments;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
     const std::string errorFile = TempFile("win2dos errors.txt");
-    HANDLE error = INVALID_HANDLE_VALUE;
+    HANDLE error = nullptr;
     if (errors) {
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
         error = CreateFileA(errorFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdError = error;
     }
-    PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, errors != nullptr,
-                                        0, nullptr, nullptr, &startup, &process);
-    if (error != INVALID_HANDLE_VALUE)
+    const DWORD code = RunAndWait("\"" + g_win2dos + "\" " + arguments, 0xFFFFFFFF,
+                                  error != INVALID_HANDLE_VALUE ? error : nullptr);
+    if (error && error != INVALID_HANDLE_VALUE)
         CloseHandle(error);
-    if (!started)
-        return 0xFFFFFFFF;
-    WaitForSingleObject(process.hProcess, 30000);
-    DWORD code = 0xFFFFFFFF;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
     if (errors) {
         *errors = Read(errorFile);
         DeleteFileA(errorFile.c_str());
