@@ -2,14 +2,15 @@
 //
 //   byte 0    method: 0 the samples as the WAV file stores them, 1 adaptive,
 //             2 adaptive with a least-squares first stage, 3 and 4 the same
-//             as 1 and 2 with the residuals split (below)
-//   (methods 1 to 4 only:)
+//             as 1 and 2 with the residuals split (below), 5 the same as 3
+//             with wide histories (below)
+//   (methods 1 to 5 only:)
 //   byte 1    low bits that are zero in every sample, removed before coding
 //   byte 2    coupling: 0 channels as they are, 1 the first two as their
 //             difference (left - right) and, second, their average
-//   byte 3    filters in the cascade after the first (at most 5 in methods 1
-//             and 3, 7 in methods 2 and 4)
-//   methods 1 and 3: 7 bytes, the first filter: own taps and partner taps
+//   byte 3    filters in the cascade after the first (at most 5 in methods 1,
+//             3 and 5, 7 in methods 2 and 4)
+//   methods 1, 3 and 5: 7 bytes, the first filter: own taps and partner taps
 //             (16 bits each, little-endian), shift, input shift, step
 //   methods 2 and 4: 3 bytes, the fixed filter's coefficient (0 to 32, in
 //             32nds) and the least-squares stage's own and partner taps (at
@@ -17,7 +18,7 @@
 //   5 bytes   each further filter: taps (16 bits), shift, input shift, step
 //   methods 1 and 2: the rest, the residuals, range coded, sample by sample
 //             and within a sample channel by channel
-//   methods 3 and 4: 4 bytes, the size of the range coded part (32 bits,
+//   methods 3 to 5: 4 bytes, the size of the range coded part (32 bits,
 //             little-endian), that part, and the rest: the residuals' raw
 //             bits, least significant first, the last byte padded with zeros
 //
@@ -35,7 +36,7 @@
 //   4. the residual: in methods 1 and 2, its bit length coded in a six-level
 //      tree of models chosen by the recent residuals' mean size, the top two
 //      bits below the leading one with models of their own, the other bits
-//      and the sign as they are; in methods 3 and 4 (split), the bit length
+//      and the sign as they are; in methods 3 to 5 (split), the bit length
 //      as steps from the length of that mean (is it at least that length;
 //      then up or down one at a time, each step with a model of its own),
 //      the top two bits as before, and in the raw bits the other bits and
@@ -49,6 +50,8 @@
 // down by shift - input shift; after each sample every weight moves by its
 // direction, up when the prediction was too small, down when too large.
 // Sums wrap modulo 2^32 and weights modulo 2^16, on every processor alike.
+// In method 5 (wide) a history also keeps the bits its input shift drops,
+// and the prediction comes from the values at full precision (History).
 #include "adaptive_codec.h"
 
 #include <algorithm>
@@ -65,7 +68,14 @@ namespace ofr::detail {
 
 namespace {
 
-enum Method { kStored = 0, kAdaptive = 1, kSquares = 2, kAdaptiveSplit = 3, kSquaresSplit = 4 };
+enum Method {
+    kStored = 0,
+    kAdaptive = 1,
+    kSquares = 2,
+    kAdaptiveSplit = 3,
+    kSquaresSplit = 4,
+    kAdaptiveWide = 5,
+};
 constexpr size_t kFixedHeader = 4 + 7;
 constexpr size_t kSquaresHeader = 4 + 3;
 constexpr size_t kFilterHeader = 5;
@@ -94,11 +104,36 @@ inline uint32_t Scale(uint32_t sum, int shift, int inputShift) {
     return uint32_t(int32_t(sum + (1u << (down - 1))) >> down);
 }
 
+// The wide methods keep a filter's history at full precision in two 16-bit
+// parts, each summed with the weights on its own: the value shifted down by
+// the input shift (clamped) and the LowBits bits below that, so that the
+// prediction is (high sum * 2^LowBits + low sum), both wrapping modulo 2^32,
+// shifted down by shift - (input shift - LowBits), in 64 bits. The
+// directions come from the value at that precision, clamped to
+// kWideDirectionLimit so that its product with Step stays within 32 bits.
+constexpr int kMaxLowBits = 15;
+constexpr int32_t kWideDirectionLimit = (1 << 23) - 1;
+
+inline int LowBits(int inputShift) {
+    return std::min(inputShift, kMaxLowBits);
+}
+
+// The wide methods' prediction from a filter's two sums.
+inline uint32_t ScaleWide(uint32_t high, uint32_t low, int shift, int inputShift) {
+    const int lowBits = LowBits(inputShift);
+    const int64_t sum = int64_t(int32_t(high)) * (int64_t(1) << lowBits) + int32_t(low);
+    const int down = shift - (inputShift - lowBits);
+    if (down <= 0)
+        return uint32_t(uint64_t(sum) << -down);
+    return uint32_t((sum + (int64_t(1) << (down - 1))) >> down);
+}
+
 // A filter's input history, with an adaptation direction per value. The
 // buffer holds kHistoryWindow values beyond the taps, so that the last taps
 // values are always contiguous; the history moves back when it is full.
 struct History {
     std::vector<int16_t> Values;
+    std::vector<int16_t> Low; // the wide methods' bits below Values
     std::vector<int16_t> Directions;
     size_t Keep = 0;
     size_t Pos = 0;
@@ -109,6 +144,7 @@ struct History {
     void Reset(int keep, int inputShift, int step) {
         Keep = size_t(keep);
         Values.assign(Keep + kHistoryWindow, 0);
+        Low.assign(Keep + kHistoryWindow, 0);
         Directions.assign(Keep + kHistoryWindow, 0);
         Pos = Keep;
         Mean16 = 0;
@@ -116,6 +152,7 @@ struct History {
         Step = step;
     }
     const int16_t* Last(int taps) const { return Values.data() + Pos - taps; }
+    const int16_t* LastLow(int taps) const { return Low.data() + Pos - taps; }
     const int16_t* LastDirections(int taps) const { return Directions.data() + Pos - taps; }
 
     void Push(uint32_t x) {
@@ -133,6 +170,27 @@ struct History {
         ++Pos;
         Mean16 += uint32_t(s < 0 ? -s : s) - (Mean16 >> 4);
     }
+
+    void PushWide(uint32_t x) {
+        if (Pos == Values.size()) {
+            std::memmove(Values.data(), Values.data() + Pos - Keep, Keep * sizeof(int16_t));
+            std::memmove(Low.data(), Low.data() + Pos - Keep, Keep * sizeof(int16_t));
+            std::memmove(Directions.data(), Directions.data() + Pos - Keep, Keep * sizeof(int16_t));
+            Pos = Keep;
+        }
+        const int lowBits = LowBits(InputShift);
+        const int32_t fine = int32_t(x) >> (InputShift - lowBits);
+        const int32_t s = std::clamp<int32_t>(int32_t(x) >> InputShift, -32767, 32767);
+        const int32_t v = std::clamp<int32_t>(fine, -kWideDirectionLimit, kWideDirectionLimit);
+        const int32_t mean = int32_t(Mean16 >> 4);
+        const int32_t limit = 4 * Step;
+        const int32_t d = std::clamp<int32_t>(v * Step / (mean + 1), -limit, limit);
+        Values[Pos] = int16_t(s);
+        Low[Pos] = int16_t(fine & ((1 << lowBits) - 1));
+        Directions[Pos] = int16_t(d);
+        ++Pos;
+        Mean16 += uint32_t(v < 0 ? -v : v) - (Mean16 >> 4);
+    }
 };
 
 // One filter of the cascade. Its prediction for the next sample is computed
@@ -143,14 +201,19 @@ struct Filter {
     std::vector<int16_t> Weights;
     History Input;
     uint32_t Pending = 0;
+    uint32_t PendingLow = 0; // the wide methods' sum over the low parts
 
     void Reset(const FilterShape& shape) {
         Shape = shape;
         Weights.assign(shape.Taps, 0);
         Input.Reset(shape.Taps + 1, shape.InputShift, shape.Step);
         Pending = 0;
+        PendingLow = 0;
     }
     uint32_t Prediction() const { return Scale(Pending, Shape.Shift, Shape.InputShift); }
+    uint32_t PredictionWide() const {
+        return ScaleWide(Pending, PendingLow, Shape.Shift, Shape.InputShift);
+    }
 };
 
 // The recent residuals' mean size, which chooses the residual coders'
@@ -369,6 +432,7 @@ struct ChannelState {
     std::vector<int16_t> Own;
     std::vector<int16_t> Partner;
     uint32_t OwnPending = 0; // the own taps' part of the first filter's next sum
+    uint32_t OwnPendingLow = 0; // the same over the low parts, in the wide methods
     Sequence Values; // the same for a least-squares stage, at full width
     LeastSquares Squares;
     Filter Cascade[kMaxCascade];
@@ -377,6 +441,12 @@ struct ChannelState {
 };
 
 namespace {
+
+// A wide filter's two sums (History).
+struct WideSums {
+    uint32_t High;
+    uint32_t Low;
+};
 
 // What the steps of one segment need: its channels and shape.
 struct SegmentPlan {
@@ -419,14 +489,23 @@ namespace avx2 {
 #endif
 
 struct StepSet {
-    void (*Encode)(const SegmentPlan&, const int32_t*, uint32_t, RangeEncoder&, RawWriter*);
-    bool (*Decode)(const SegmentPlan&, RangeDecoder&, RawReader*, uint32_t, int32_t*);
+    using EncodeSteps = void (*)(const SegmentPlan&, const int32_t*, uint32_t, RangeEncoder&,
+                                 RawWriter*);
+    using DecodeSteps = bool (*)(const SegmentPlan&, RangeDecoder&, RawReader*, uint32_t,
+                                 int32_t*);
+    EncodeSteps Encode;
+    DecodeSteps Decode;
+    EncodeSteps EncodeWide;
+    DecodeSteps DecodeWide;
 };
 
-constexpr StepSet kPlain = {plain::EncodeSamples, plain::DecodeSamples};
+constexpr StepSet kPlain = {plain::EncodeSamples<false>, plain::DecodeSamples<false>,
+                            plain::EncodeSamples<true>, plain::DecodeSamples<true>};
 #ifdef OFR_X86_KERNELS
-constexpr StepSet kSse2 = {sse2::EncodeSamples, sse2::DecodeSamples};
-constexpr StepSet kAvx2 = {avx2::EncodeSamples, avx2::DecodeSamples};
+constexpr StepSet kSse2 = {sse2::EncodeSamples<false>, sse2::DecodeSamples<false>,
+                           sse2::EncodeSamples<true>, sse2::DecodeSamples<true>};
+constexpr StepSet kAvx2 = {avx2::EncodeSamples<false>, avx2::DecodeSamples<false>,
+                           avx2::EncodeSamples<true>, avx2::DecodeSamples<true>};
 #else
 constexpr StepSet kSse2 = kPlain; // elsewhere the plain loops stand in for them
 constexpr StepSet kAvx2 = kPlain;
@@ -582,6 +661,7 @@ bool SegmentCoder::Prepare(const CascadeShape& shape, int squaresShift) {
         ChannelState& ch = *state_[c];
         ch.Last = 0;
         ch.OwnPending = 0;
+        ch.OwnPendingLow = 0;
         if (squares) {
             const bool paired = (c ^ 1) < channels_;
             ch.Values.Reset();
@@ -672,6 +752,11 @@ void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
     for (int j = 0; j < shape.Count; ++j)
         shape.Cascade[j].InputShift = squares ? 0 : inputShift;
     const int squaresShift = SquaresShift(effective);
+    // Samples of more than 16 bits keep the bits below the filters' input
+    // shift in their histories too (the wide method). On 16-bit stereo,
+    // whose coupled difference is 17 bits wide, that is 0.4 % smaller but
+    // a quarter more work, so it stays with the narrow one.
+    const bool wide = !squares && shape.Split && bits_ - wasted > 16;
     if (!Prepare(shape, squaresShift)) {
         // A shape the decoder would refuse is never written: at the size of
         // the stored samples, the segment is stored.
@@ -681,8 +766,9 @@ void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
     const DoublePrecision precision;
 
     payload.clear();
-    payload.push_back(squares ? (shape.Split ? kSquaresSplit : kSquares)
-                              : (shape.Split ? kAdaptiveSplit : kAdaptive));
+    payload.push_back(wide      ? kAdaptiveWide
+                      : squares ? (shape.Split ? kSquaresSplit : kSquares)
+                                : (shape.Split ? kAdaptiveSplit : kAdaptive));
     payload.push_back(uint8_t(wasted));
     payload.push_back(coupled ? 1 : 0);
     payload.push_back(uint8_t(shape.Count));
@@ -704,7 +790,8 @@ void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
     RangeEncoder rc;
     rc.Clear();
     raw_.Clear();
-    gSteps.Encode(Plan(state_, shape, squaresShift), x, n, rc, shape.Split ? &raw_ : nullptr);
+    (wide ? gSteps.EncodeWide : gSteps.Encode)(Plan(state_, shape, squaresShift), x, n, rc,
+                                               shape.Split ? &raw_ : nullptr);
     const std::vector<uint8_t>& coded = rc.Finish();
     if (shape.Split) {
         const uint32_t bytes = uint32_t(coded.size());
@@ -729,10 +816,11 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
         return true;
     }
     const int method = payload[0];
-    if (method > kSquaresSplit)
+    if (method > kAdaptiveWide)
         return false;
     const bool squares = method == kSquares || method == kSquaresSplit;
-    const bool split = method == kAdaptiveSplit || method == kSquaresSplit;
+    const bool split = method >= kAdaptiveSplit;
+    const bool wide = method == kAdaptiveWide;
     const size_t header = squares ? kSquaresHeader : kFixedHeader;
     if (size < header)
         return false;
@@ -779,7 +867,8 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
     }
     RangeDecoder rc(p, coded);
     RawReader raw(rawStart, size_t(payload + size - rawStart));
-    if (!gSteps.Decode(Plan(state_, shape, squaresShift), rc, split ? &raw : nullptr, n, out))
+    if (!(wide ? gSteps.DecodeWide : gSteps.Decode)(Plan(state_, shape, squaresShift), rc,
+                                                    split ? &raw : nullptr, n, out))
         return false;
     const int64_t half = int64_t(1) << (bits_ - 1);
     for (uint32_t t = 0; t < n; ++t) {

@@ -237,7 +237,8 @@ TEST(Kernels, EveryVariantCodesTheSameStream) {
     const std::vector<uint8_t> wav = MakeWav({.Samples = 30000});
     const std::vector<uint8_t> loud =
         MakeWav({.Bits = 24, .Samples = 20000, .Kind = Signal::Noise});
-    for (const std::vector<uint8_t>* source : {&wav, &loud}) {
+    const std::vector<uint8_t> music24 = MakeWav({.Channels = 1, .Bits = 24, .Samples = 20000});
+    for (const std::vector<uint8_t>* source : {&wav, &loud, &music24}) {
         for (int preset : {1, 2, 3, 4, 5}) {
             SCOPED_TRACE("preset " + std::to_string(preset));
             ofr::detail::UseKernels(Kernels::Plain);
