@@ -2,41 +2,43 @@
 //
 //   byte 0    method: 0 the samples as the WAV file stores them, 1 adaptive,
 //             2 adaptive with a least-squares first stage, 3 and 4 the same
-//             as 1 and 2 with the residuals split (below), 5 the same as 3
-//             with wide histories (below)
-//   (methods 1 to 5 only:)
+//             as 1 and 2 with the residuals split (below), 5 and 6 the same
+//             as 3 and 4 with wide histories (below)
+//   (methods 1 to 6 only:)
 //   byte 1    low bits that are zero in every sample, removed before coding
 //   byte 2    coupling: 0 channels as they are, 1 the first two as their
 //             difference (left - right) and, second, their average
 //   byte 3    filters in the cascade after the first (at most 5 in methods 1,
-//             3 and 5, 7 in methods 2 and 4)
+//             3 and 5, 7 in methods 2, 4 and 6)
 //   methods 1, 3 and 5: 7 bytes, the first filter: own taps and partner taps
 //             (16 bits each, little-endian), shift, input shift, step
-//   methods 2 and 4: 3 bytes, the fixed filter's coefficient (0 to 32, in
-//             32nds) and the least-squares stage's own and partner taps (at
-//             most 32 each)
+//   methods 2, 4 and 6: 3 bytes, the fixed filter's coefficient (0 to 32,
+//             in 32nds) and the least-squares stage's own and partner taps
+//             (at most 32 each); in method 6 a fourth, the least-squares
+//             stage's input shift (at most 24)
 //   5 bytes   each further filter: taps (16 bits), shift, input shift, step
 //   methods 1 and 2: the rest, the residuals, range coded, sample by sample
 //             and within a sample channel by channel
-//   methods 3 to 5: 4 bytes, the size of the range coded part (32 bits,
+//   methods 3 to 6: 4 bytes, the size of the range coded part (32 bits,
 //             little-endian), that part, and the rest: the residuals' raw
 //             bits, least significant first, the last byte padded with zeros
 //
 // Every channel runs the same steps on its samples, each step undone in
 // reverse order by the decoder:
-//   1. a fixed first-order filter, x - 31/32 of the previous x (in methods 2
-//      and 4 the header's coefficient);
+//   1. a fixed first-order filter, x - 31/32 of the previous x (in methods 2,
+//      4 and 6 the header's coefficient);
 //   2. the first adaptive filter: own taps over the channel's past filtered
 //      samples and partner taps over its partner's (the other channel of its
 //      pair: channel 1's partner is 0, and 0's is 1), including the partner's
-//      current sample when the partner is coded first; in methods 2 and 4 a
-//      least-squares predictor (least_squares.h) over the same values, shifted
-//      down by the input shift of the filters' width rule (bits - 16);
+//      current sample when the partner is coded first; in methods 2, 4 and 6
+//      a least-squares predictor (least_squares.h) over the same values,
+//      shifted down by the samples' width less 17 (in method 6 by the
+//      header's shift);
 //   3. the further adaptive filters, each on what the one before left;
 //   4. the residual: in methods 1 and 2, its bit length coded in a six-level
 //      tree of models chosen by the recent residuals' mean size, the top two
 //      bits below the leading one with models of their own, the other bits
-//      and the sign as they are; in methods 3 to 5 (split), the bit length
+//      and the sign as they are; in methods 3 to 6 (split), the bit length
 //      as steps from the length of that mean (is it at least that length;
 //      then up or down one at a time, each step with a model of its own),
 //      the top two bits as before, and in the raw bits the other bits and
@@ -50,8 +52,11 @@
 // down by shift - input shift; after each sample every weight moves by its
 // direction, up when the prediction was too small, down when too large.
 // Sums wrap modulo 2^32 and weights modulo 2^16, on every processor alike.
-// In method 5 (wide) a history also keeps the bits its input shift drops,
-// and the prediction comes from the values at full precision (History).
+// In methods 5 and 6 (wide) a history also keeps the bits its input shift
+// drops, and the prediction comes from the values at full precision
+// (History); method 6's least-squares stage learns from its input shifted
+// down by the header's shift and clamped, but predicts from the values as
+// they are.
 #include "adaptive_codec.h"
 
 #include <algorithm>
@@ -75,9 +80,11 @@ enum Method {
     kAdaptiveSplit = 3,
     kSquaresSplit = 4,
     kAdaptiveWide = 5,
+    kSquaresWide = 6,
 };
 constexpr size_t kFixedHeader = 4 + 7;
 constexpr size_t kSquaresHeader = 4 + 3;
+constexpr size_t kSquaresWideHeader = kSquaresHeader + 1;
 constexpr size_t kFilterHeader = 5;
 constexpr int kHistoryWindow = 4096; // samples between moves of a history
 constexpr int kLengthContexts = 64;
@@ -433,7 +440,8 @@ struct ChannelState {
     std::vector<int16_t> Partner;
     uint32_t OwnPending = 0; // the own taps' part of the first filter's next sum
     uint32_t OwnPendingLow = 0; // the same over the low parts, in the wide methods
-    Sequence Values; // the same for a least-squares stage, at full width
+    Sequence Values; // the same for a least-squares stage, shifted down and clamped
+    Sequence Fine;   // the same at full precision, for the wide method's predictions
     LeastSquares Squares;
     Filter Cascade[kMaxCascade];
     ResidualModel Model;
@@ -632,6 +640,23 @@ int SquaresShift(int width) {
     return std::max(0, width - 17);
 }
 
+// The least squares stage's input shift for these samples, interleaved and
+// coupled: so far that the fixed filter's largest output takes 17 bits. Quiet
+// audio is shifted less than the width rule would.
+int LevelShift(const int32_t* x, uint32_t n, int channels, uint32_t fixed) {
+    uint32_t peak = 0;
+    for (int c = 0; c < channels; ++c) {
+        uint32_t last = 0;
+        for (uint32_t t = 0; t < n; ++t) {
+            const uint32_t sample = uint32_t(x[size_t(t) * channels + c]);
+            const uint32_t f = sample - uint32_t(int32_t(last * fixed) >> 5);
+            last = sample;
+            peak = std::max(peak, int32_t(f) < 0 ? 0u - f : f);
+        }
+    }
+    return std::max(0, BitLength(peak) - 17);
+}
+
 bool UsesSquares(const CascadeShape& s) {
     return s.SquaresOwn + s.SquaresPartner > 0;
 }
@@ -652,7 +677,7 @@ bool SegmentCoder::Prepare(const CascadeShape& shape, int squaresShift) {
                 : !ShapeIsValid(shape.First) || shape.PartnerTaps > kMaxFilterTaps ||
                       shape.Count > kMaxMethod1Cascade)
         return false;
-    if (shape.Count < 0)
+    if (shape.Count < 0 || squaresShift > 24)
         return false;
     for (int j = 0; j < shape.Count; ++j)
         if (!ShapeIsValid(shape.Cascade[j]))
@@ -665,6 +690,7 @@ bool SegmentCoder::Prepare(const CascadeShape& shape, int squaresShift) {
         if (squares) {
             const bool paired = (c ^ 1) < channels_;
             ch.Values.Reset();
+            ch.Fine.Reset();
             ch.Squares.Reset(shape.SquaresOwn, paired ? shape.SquaresPartner : 0, (c ^ 1) < c,
                              squaresShift);
         } else {
@@ -747,16 +773,22 @@ void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
     const int effective = bits_ - wasted + (coupled ? 1 : 0);
     const uint8_t inputShift = uint8_t(std::max(0, effective - 16));
     shape.First.InputShift = inputShift;
+    // Samples of more than 16 bits keep the bits below the filters' input
+    // shift in their histories too (the wide methods). On 16-bit stereo,
+    // whose coupled difference is 17 bits wide, that is 0.4 % smaller but
+    // a quarter more work, so it stays with the narrow ones.
+    const bool wide = shape.Split && bits_ - wasted > 16;
     // Behind a least-squares stage the residuals are small enough for the
-    // filters to take them at full width (clamped).
+    // filters to take them at full width (clamped; on 24-bit audio wide
+    // histories there gain less than 0.01 %).
     for (int j = 0; j < shape.Count; ++j)
         shape.Cascade[j].InputShift = squares ? 0 : inputShift;
-    const int squaresShift = SquaresShift(effective);
-    // Samples of more than 16 bits keep the bits below the filters' input
-    // shift in their histories too (the wide method). On 16-bit stereo,
-    // whose coupled difference is 17 bits wide, that is 0.4 % smaller but
-    // a quarter more work, so it stays with the narrow one.
-    const bool wide = !squares && shape.Split && bits_ - wasted > 16;
+    // The wide least-squares stage predicts from the values at full
+    // precision, and learns from them shifted down by as much as the
+    // segment's level needs rather than its width (on 24-bit recordings 0.2 %
+    // smaller).
+    const int squaresShift =
+        squares && wide ? LevelShift(x, n, channels_, shape.Fixed) : SquaresShift(effective);
     if (!Prepare(shape, squaresShift)) {
         // A shape the decoder would refuse is never written: at the size of
         // the stored samples, the segment is stored.
@@ -766,9 +798,8 @@ void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
     const DoublePrecision precision;
 
     payload.clear();
-    payload.push_back(wide      ? kAdaptiveWide
-                      : squares ? (shape.Split ? kSquaresSplit : kSquares)
-                                : (shape.Split ? kAdaptiveSplit : kAdaptive));
+    payload.push_back(squares ? (wide ? kSquaresWide : shape.Split ? kSquaresSplit : kSquares)
+                              : (wide ? kAdaptiveWide : shape.Split ? kAdaptiveSplit : kAdaptive));
     payload.push_back(uint8_t(wasted));
     payload.push_back(coupled ? 1 : 0);
     payload.push_back(uint8_t(shape.Count));
@@ -776,6 +807,8 @@ void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
         payload.push_back(shape.Fixed);
         payload.push_back(shape.SquaresOwn);
         payload.push_back(shape.SquaresPartner);
+        if (wide)
+            payload.push_back(uint8_t(squaresShift));
     } else {
         PutFilter(payload, shape.First);
         payload.push_back(uint8_t(shape.PartnerTaps));
@@ -816,12 +849,12 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
         return true;
     }
     const int method = payload[0];
-    if (method > kAdaptiveWide)
+    if (method > kSquaresWide)
         return false;
-    const bool squares = method == kSquares || method == kSquaresSplit;
+    const bool squares = method == kSquares || method == kSquaresSplit || method == kSquaresWide;
     const bool split = method >= kAdaptiveSplit;
-    const bool wide = method == kAdaptiveWide;
-    const size_t header = squares ? kSquaresHeader : kFixedHeader;
+    const bool wide = method >= kAdaptiveWide;
+    const size_t header = squares ? (wide ? kSquaresWideHeader : kSquaresHeader) : kFixedHeader;
     if (size < header)
         return false;
     const int wasted = payload[1];
@@ -833,6 +866,7 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
         shape.Count > kMaxCascade || size < header + kFilterHeader * shape.Count)
         return false;
     const uint8_t* p = payload + 4;
+    int squaresShift = SquaresShift(bits_ - wasted + (coupled ? 1 : 0));
     if (squares) {
         shape.Fixed = p[0];
         shape.SquaresOwn = p[1];
@@ -840,6 +874,8 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
         if (!UsesSquares(shape) || shape.Fixed > 32)
             return false;
         p += 3;
+        if (wide)
+            squaresShift = *p++;
     } else {
         shape.First = {uint16_t(p[0] | p[1] << 8), p[4], p[5], p[6]};
         shape.PartnerTaps = uint16_t(p[2] | p[3] << 8);
@@ -847,7 +883,6 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
     }
     for (int j = 0; j < shape.Count; ++j, p += kFilterHeader)
         shape.Cascade[j] = {uint16_t(p[0] | p[1] << 8), p[2], p[3], p[4]};
-    const int squaresShift = SquaresShift(bits_ - wasted + (coupled ? 1 : 0));
     if (!Prepare(shape, squaresShift))
         return false;
     const DoublePrecision precision;

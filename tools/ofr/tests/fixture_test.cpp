@@ -42,15 +42,19 @@ const Fixture kFixtures[] = {
     {"v2-split-preset3.ofr", 3, 20040, 0x385ED0A6, true},
     {"v2-split-preset4.ofr", 4, 20040, 0x385ED0A6, true},
     {"v2-split-preset5.ofr", 5, 20040, 0x385ED0A6, true},
-    {"v2-split-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, true},
-    // Method 3 on 24-bit audio, which now takes method 5 (wide histories).
+    // Methods 3 and 4 on 24-bit audio, which now takes methods 5 and 6 (wide
+    // histories).
     {"v2-split-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, false},
     {"v2-split-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, false},
+    {"v2-split-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, false},
     {"v2-wide-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, true},
     {"v2-wide-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, true},
-    // Quiet, coupled and (preset 3) with partner taps.
+    {"v2-wide-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, true},
+    // Quiet, coupled (or, in preset 5, maybe not) and in preset 3 with
+    // partner taps.
     {"v2-wide-preset1-stereo24.ofr", 1, 18044, 0xDC962A2B, true},
     {"v2-wide-preset3-stereo24.ofr", 3, 18044, 0xDC962A2B, true},
+    {"v2-wide-preset5-stereo24.ofr", 5, 18044, 0xDC962A2B, true},
 };
 
 std::vector<uint8_t> ReadFixture(const std::string& name) {
@@ -86,7 +90,7 @@ TEST(Fixtures, DecodeToTheirChecksumsAndTheCurrentOnesEncodeAlike) {
 // crash.
 TEST(Fixtures, TheOlderMethodsRefuseDamage) {
     for (const char* name : {"v2-preset2.ofr", "v2-preset5.ofr", "v2-preset4-mono24.ofr",
-                             "v2-wide-preset3-stereo24.ofr"}) {
+                             "v2-wide-preset3-stereo24.ofr", "v2-wide-preset5-stereo24.ofr"}) {
         SCOPED_TRACE(name);
         const std::vector<uint8_t> stream = ReadFixture(name);
         ASSERT_FALSE(stream.empty());
