@@ -19,7 +19,7 @@ corpus=corpus
 tracks=${OFR_BENCH_TRACKS:-6}
 # The marker names the corpus' version: a corpus of an earlier one is built
 # again.
-complete=$corpus/wav/.complete-2
+complete=$corpus/wav/.complete-3
 [ -f "$complete" ] && exit 0
 rm -rf "$corpus/wav" "$corpus/unpacked"
 
@@ -59,10 +59,12 @@ for s in bd_haus elec_blip sn_dolf perc_snap; do
 done
 # Silence: a moment and half a minute of it, in 16 and 24 bits; near
 # silence: a recording faded to its last bits, and the least noise.
-sox -n -r 44100 -c 2 -b 16 "$wav/silence-moment.wav" trim 0 0.04
-sox -n -r 44100 -c 2 -b 16 "$wav/silence-long16.wav" trim 0 30
-sox -n -r 48000 -c 2 -b 24 "$wav/silence-long24.wav" trim 0 30
-sox "$(ls "$wav"/hires-strum-*.wav | head -1)" -b 24 "$wav/silence-faded24.wav" gain -90
-sox -R -n -r 44100 -c 2 -b 16 "$wav/silence-lsb16.wav" synth 10 whitenoise gain -93
+# silence: a recording faded to its last bits, and the least noise (sox
+# without its dither, which would make noise of the silence).
+sox -D -n -r 44100 -c 2 -b 16 "$wav/silence-moment.wav" trim 0 0.04
+sox -D -n -r 44100 -c 2 -b 16 "$wav/silence-long16.wav" trim 0 30
+sox -D -n -r 48000 -c 1 -b 24 "$wav/silence-long24.wav" trim 0 30
+sox -D "$(ls "$wav"/hires-strum-*.wav | head -1)" -b 24 "$wav/silence-faded24.wav" gain -90
+sox -D -R -n -r 44100 -c 2 -b 16 "$wav/silence-lsb16.wav" synth 10 whitenoise gain -93
 touch "$complete"
 echo "corpus: $(ls "$wav" | wc -l) files, $(du -sh "$wav" | cut -f1)"
