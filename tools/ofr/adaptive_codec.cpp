@@ -3,7 +3,9 @@
 //   byte 0    method: 0 the samples as the WAV file stores them, 1 adaptive,
 //             2 adaptive with a least-squares first stage, 3 and 4 the same
 //             as 1 and 2 with the residuals split (below), 5 and 6 the same
-//             as 3 and 4 with wide histories (below)
+//             as 3 and 4 with wide histories (below), 7 every channel one
+//             value throughout (silence): then the rest is one sample of
+//             each channel as the WAV file stores it
 //   (methods 1 to 6 only:)
 //   byte 1    low bits that are zero in every sample, removed before coding
 //   byte 2    coupling: 0 channels as they are, 1 the first two as their
@@ -81,7 +83,21 @@ enum Method {
     kSquaresSplit = 4,
     kAdaptiveWide = 5,
     kSquaresWide = 6,
+    kConstant = 7,
 };
+
+// The payload of a segment in which every channel keeps one value.
+size_t ConstantPayload(int channels, int bits) {
+    return 1 + size_t(channels) * size_t(bits / 8);
+}
+
+bool IsConstant(const int32_t* interleaved, uint32_t n, int channels) {
+    const size_t count = size_t(n) * size_t(channels);
+    for (size_t i = size_t(channels); i < count; ++i)
+        if (interleaved[i] != interleaved[i - size_t(channels)])
+            return false;
+    return true;
+}
 constexpr size_t kFixedHeader = 4 + 7;
 constexpr size_t kSquaresHeader = 4 + 3;
 constexpr size_t kSquaresWideHeader = kSquaresHeader + 1;
@@ -712,6 +728,11 @@ bool SegmentCoder::Prepare(const CascadeShape& shape, int squaresShift) {
 void SegmentCoder::Encode(const int32_t* interleaved, uint32_t n, const CascadeShape& requested,
                           std::vector<uint8_t>& payload) {
     const size_t count = size_t(n) * channels_;
+    if (n > 0 && IsConstant(interleaved, n, channels_)) {
+        payload.assign(ConstantPayload(channels_, bits_), kConstant);
+        SamplesToBytes(interleaved, size_t(channels_), bits_, payload.data() + 1);
+        return;
+    }
     uint32_t all = 0;
     for (size_t i = 0; i < count; ++i)
         all |= uint32_t(interleaved[i]);
@@ -849,6 +870,14 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
         return true;
     }
     const int method = payload[0];
+    if (method == kConstant) {
+        if (size != ConstantPayload(channels_, bits_))
+            return false;
+        BytesToSamples(payload + 1, size_t(channels_), bits_, out);
+        for (size_t i = size_t(channels_); i < count; ++i)
+            out[i] = out[i - size_t(channels_)];
+        return true;
+    }
     if (method > kSquaresWide)
         return false;
     const bool squares = method == kSquares || method == kSquaresSplit || method == kSquaresWide;

@@ -55,6 +55,8 @@ const Fixture kFixtures[] = {
     {"v2-wide-preset1-stereo24.ofr", 1, 18044, 0xDC962A2B, true},
     {"v2-wide-preset3-stereo24.ofr", 3, 18044, 0xDC962A2B, true},
     {"v2-wide-preset5-stereo24.ofr", 5, 18044, 0xDC962A2B, true},
+    // Each channel one value throughout.
+    {"v2-constant-preset2.ofr", 2, 20044, 0xD4D7F5C1, true},
 };
 
 std::vector<uint8_t> ReadFixture(const std::string& name) {
