@@ -37,26 +37,35 @@ const Fixture kFixtures[] = {
     {"v2-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, false},
     {"v2-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, false},
     {"v2-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, false},
-    {"v2-split-preset1.ofr", 1, 20040, 0x385ED0A6, true},
+    {"v2-split-preset1.ofr", 1, 20040, 0x385ED0A6, false},
     {"v2-split-preset2.ofr", 2, 20040, 0x385ED0A6, true},
     {"v2-split-preset3.ofr", 3, 20040, 0x385ED0A6, true},
-    {"v2-split-preset4.ofr", 4, 20040, 0x385ED0A6, true},
-    {"v2-split-preset5.ofr", 5, 20040, 0x385ED0A6, true},
+    {"v2-split-preset4.ofr", 4, 20040, 0x385ED0A6, false},
+    {"v2-split-preset5.ofr", 5, 20040, 0x385ED0A6, false},
     // Methods 3 and 4 on 24-bit audio, which now takes methods 5 and 6 (wide
     // histories).
     {"v2-split-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, false},
     {"v2-split-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, false},
     {"v2-split-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, false},
     {"v2-wide-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, true},
-    {"v2-wide-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, true},
-    {"v2-wide-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, true},
+    {"v2-wide-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, false},
+    {"v2-wide-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, false},
     // Quiet, coupled (or, in preset 5, maybe not) and in preset 3 with
     // partner taps.
     {"v2-wide-preset1-stereo24.ofr", 1, 18044, 0xDC962A2B, true},
-    {"v2-wide-preset3-stereo24.ofr", 3, 18044, 0xDC962A2B, true},
+    {"v2-wide-preset3-stereo24.ofr", 3, 18044, 0xDC962A2B, false},
     {"v2-wide-preset5-stereo24.ofr", 5, 18044, 0xDC962A2B, true},
     // Each channel one value throughout.
     {"v2-constant-preset2.ofr", 2, 20044, 0xD4D7F5C1, true},
+    // Those above that are not current any more because their segments are
+    // short: the encoder now also tries cascades that learn faster there
+    // (the same methods), and these are what it writes now.
+    {"v2-quick-preset1.ofr", 1, 20040, 0x385ED0A6, true},
+    {"v2-quick-preset4.ofr", 4, 20040, 0x385ED0A6, true},
+    {"v2-quick-preset5.ofr", 5, 20040, 0x385ED0A6, true},
+    {"v2-quick-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, true},
+    {"v2-quick-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, true},
+    {"v2-quick-preset3-stereo24.ofr", 3, 18044, 0xDC962A2B, true},
 };
 
 std::vector<uint8_t> ReadFixture(const std::string& name) {
