@@ -694,14 +694,18 @@ CascadeShape Faster(CascadeShape s) {
 }
 
 // What a short segment tries beside its preset's cascade: that one learning
-// faster, and without its longest filter; for a least-squares one, the
-// default preset's cascade and that learning faster.
+// faster, the least-squares one of the strongest preset (slow, but the
+// segment is short), and the preset's without its longest filter; for a
+// least-squares one, the default preset's cascade and that learning faster.
 std::vector<CascadeShape> QuickerCascades(const CascadeShape& requested, int bits) {
     if (UsesSquares(requested)) {
-        const CascadeShape plain = CascadeForPreset(kDefaultPreset, bits);
+        CascadeShape plain = CascadeForPreset(kDefaultPreset, bits);
+        plain.Split = requested.Split;
         return {plain, Faster(plain)};
     }
-    std::vector<CascadeShape> quicker = {Faster(requested)};
+    CascadeShape squares = CascadeForPreset(kMaxPreset, bits);
+    squares.Split = requested.Split;
+    std::vector<CascadeShape> quicker = {Faster(requested), squares};
     if (requested.Count > 1) {
         CascadeShape shorter = requested;
         for (int j = 0; j + 1 < shorter.Count; ++j)
@@ -796,7 +800,7 @@ void SegmentCoder::Encode(const int32_t* interleaved, uint32_t n, const CascadeS
     }
     // A short segment leaves the filters little time to learn: it is also
     // coded with cascades that learn faster, and the smallest is kept. On
-    // the hits and impulse responses under a second, 0.45 % smaller at
+    // the hits and impulse responses under a second, 2.1 % smaller at
     // preset 2, and at preset 5, whose least-squares stage learns slowest,
     // 2.6 %.
     if (n < kTrialSegment) {

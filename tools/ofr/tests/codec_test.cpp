@@ -377,7 +377,8 @@ TEST(LeastSquares, LongSegmentsChooseTheirCoupling) {
 // bit in the range coder, must still decode what their encoder writes, on a
 // stream long enough to move every history.
 TEST(Segments, TheEarlierMethodsStillRoundTrip) {
-    constexpr uint32_t kLength = 20000;
+    // Long enough too that no quicker cascade is tried.
+    constexpr uint32_t kLength = 70000;
     std::mt19937 random(5);
     std::vector<int32_t> samples(2 * kLength);
     for (uint32_t t = 0; t < kLength; ++t) {
@@ -457,7 +458,8 @@ TEST(Segments, AConstantSegmentCostsAHandfulOfBytes) {
 // trusted: a size of the range coded part past the end, raw bits cut short,
 // an unknown method; the decoder refuses them without reading outside.
 TEST(Segments, DamagedSplitPayloadsAreRefused) {
-    constexpr uint32_t kLength = 4000;
+    // Long enough that no quicker cascade is tried (short segments try them).
+    constexpr uint32_t kLength = 70000;
     std::vector<int32_t> samples(2 * kLength);
     for (uint32_t t = 0; t < kLength; ++t) {
         samples[2 * t] = int32_t(9000 * std::sin(t * 0.02)) + int32_t(t % 17) * 40;
