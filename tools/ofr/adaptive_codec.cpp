@@ -99,6 +99,7 @@ bool IsConstant(const int32_t* interleaved, uint32_t n, int channels) {
             return false;
     return true;
 }
+
 constexpr size_t kFixedHeader = 4 + 7;
 constexpr size_t kSquaresHeader = 4 + 3;
 constexpr size_t kSquaresWideHeader = kSquaresHeader + 1;
