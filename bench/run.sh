@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Compares our presets with flac, wavpack and Monkey's Audio on the corpus, in
 # one run, and prints one table: total size as % of the WAV files and relative
-# to flac -8, encoding and decoding speed in times real time (process start
-# included, the same for every tool; ours on one thread), and the peak memory
-# of any one encoding or decoding. Then the speed of each preset on one
+# to flac -8 and to flac -8 --no-padding (flac's default 8 KiB of padding is
+# not compression), encoding and decoding speed in times real time (process
+# start included, the same for every tool; ours on one thread), and the peak
+# memory of any one encoding or decoding. A second table gives each kind of
+# audio in the corpus (16-bit music, 24-bit, short, mono, silence) as a row:
+# every codec's size there relative to flac -8 --no-padding. Then the speed of
+# each preset on one
 # thread as ofr.exe (the 32-bit Windows build) reports it under Wine, and the
 # thread scaling of the default preset, on the corpus' music tracks.
 # Usage: bench/run.sh path/to/ofr [path/to/ofr.exe]   (make bench calls it)
@@ -18,9 +22,38 @@ trap 'rm -rf "$work"' EXIT
 
 wav_bytes=0
 seconds=0
+# The kinds of audio, each a row of the second table (a file may be of
+# several): the files of each, and their bytes and seconds.
+classes=("16-bit music" "16-bit, 1 s or more" "24-bit, 1 s or more" "under 1 s" "mono" "silence")
+declare -A class_files class_bytes class_seconds
+for c in "${classes[@]}"; do
+    class_files[$c]="" class_bytes[$c]=0 class_seconds[$c]=0
+done
 for f in "${wavs[@]}"; do
-    wav_bytes=$((wav_bytes + $(stat -c %s "$f")))
-    seconds=$(echo "$seconds + $(soxi -D "$f")" | bc -l)
+    bytes=$(stat -c %s "$f")
+    d=$(soxi -D "$f")
+    wav_bytes=$((wav_bytes + bytes))
+    seconds=$(echo "$seconds + $d" | bc -l)
+    b=$(basename "$f")
+    kinds=()
+    if [[ $b == silence-* ]]; then
+        kinds+=("silence")
+    else
+        [[ $b == music-* ]] && kinds+=("16-bit music")
+        if (($(echo "$d < 1" | bc -l))); then
+            kinds+=("under 1 s")
+        elif (($(soxi -b "$f") <= 16)); then
+            kinds+=("16-bit, 1 s or more")
+        else
+            kinds+=("24-bit, 1 s or more")
+        fi
+        (($(soxi -c "$f") == 1)) && kinds+=("mono")
+    fi
+    for c in "${kinds[@]}"; do
+        class_files[$c]+="$b"$'\n'
+        class_bytes[$c]=$((class_bytes[$c] + bytes))
+        class_seconds[$c]=$(echo "${class_seconds[$c]} + $d" | bc -l)
+    done
 done
 printf 'corpus: %d files, %.1f MB, %.1f minutes of audio\n\n' "${#wavs[@]}" \
     "$(echo "$wav_bytes / 1000000" | bc -l)" "$(echo "$seconds / 60" | bc -l)"
@@ -28,6 +61,9 @@ printf 'corpus: %d files, %.1f MB, %.1f minutes of audio\n\n' "${#wavs[@]}" \
 now() { date +%s.%N; }
 rows=()
 flac8=0
+flac8np=0
+# Every codec's packed size of every file, by "codec|file".
+declare -A packed_size
 
 # The decoded audio of a file as 32-bit samples, for decoders that write a
 # WAV header of their own.
@@ -83,6 +119,7 @@ bench() {
                 mem=0
             fi
             ((mem > peak[i])) && peak[i]=$mem
+            packed_size["$name|$(basename "$f")"]=$(stat -c %s "$out")
             packed[i]=$((packed[i] + $(stat -c %s "$out")))
         done
     done
@@ -110,16 +147,19 @@ bench() {
     for ((i = 0; i < count; i++)); do
         name=${specs[5 * i]}
         [ "$name" = "flac -8" ] && flac8=${packed[i]}
+        [ "$name" = "flac -8 --no-padding" ] && flac8np=${packed[i]}
         rows+=("$name|${packed[i]}|$(echo "$seconds / ${encoded[i]}" | bc -l)|$(echo "$seconds / ${decoded[i]}" | bc -l)|$(echo "${peak[i]} / 1024" | bc -l)")
     done
 }
 
 # flac keeps the WAV file's other chunks as ours does, so that it too gives
 # back the file byte for byte.
-for level in 5 8; do
-    bench "flac -$level" flac "flac -s -f -$level --keep-foreign-metadata \"\$IN\" -o \"\$OUT\"" \
-        'flac -s -f -d --keep-foreign-metadata "$IN" -o "$OUT"'
+flacs=()
+for level in 5 8 "8 --no-padding"; do
+    flacs+=("flac -$level" flac "flac -s -f -$level --keep-foreign-metadata \"\$IN\" -o \"\$OUT\""
+        'flac -s -f -d --keep-foreign-metadata "$IN" -o "$OUT"')
 done
+bench "${flacs[@]}"
 presets=()
 for preset in 0 1 2 3 4 5; do
     presets+=("ofr --preset $preset" ofr
@@ -139,13 +179,57 @@ for level in 3:high 4:extra-high; do
         'ffmpeg -v error -y -i "$IN" -f wav -c:a pcm_s32le "$OUT"' audio
 done
 
-printf '\n%-16s %11s  %9s  %10s  %10s  %11s\n' "codec" "size" "vs flac -8" "encode" "decode" \
-    "peak memory"
+printf '\n%-20s %11s  %10s  %13s  %10s  %10s  %11s\n' "codec" "size" "vs flac -8" \
+    "vs -8 no pad" "encode" "decode" "peak memory"
 for row in "${rows[@]}"; do
     IFS='|' read -r name packed enc dec mem <<<"$row"
-    printf '%-16s %9.2f %%  %+8.2f %%  %9.1fx  %9.1fx  %8.1f MB\n' "$name" \
+    printf '%-20s %9.2f %%  %+8.2f %%  %+11.2f %%  %9.1fx  %9.1fx  %8.1f MB\n' "$name" \
         "$(echo "100 * $packed / $wav_bytes" | bc -l)" "$(echo "100 * $packed / $flac8 - 100" | bc -l)" \
-        "$enc" "$dec" "$mem"
+        "$(echo "100 * $packed / $flac8np - 100" | bc -l)" "$enc" "$dec" "$mem"
+done
+
+# The second table: each kind of audio, its size with flac -8 --no-padding
+# (as % of its WAV files), and every other codec's relative to that.
+names=()
+for row in "${rows[@]}"; do
+    names+=("${row%%|*}")
+done
+echo
+echo "by kind of audio: flac -8 --no-padding (-8 nopad) as % of the WAV files, the others relative to it"
+printf '%-20s %5s %7s' "kind" "files" "minutes"
+# Short column heads: ofr N, wv for wavpack.
+head_of() {
+    local h=${1/ofr --preset /ofr }
+    h=${h/wavpack /wv }
+    h=${h/extra-high/xhigh}
+    [ "$1" = "flac -8 --no-padding" ] && h="-8 nopad"
+    echo "$h"
+}
+for name in "${names[@]}"; do
+    printf ' %9s' "$(head_of "$name")"
+done
+echo
+for c in "${classes[@]}"; do
+    [ -n "${class_files[$c]}" ] || continue
+    mapfile -t members < <(printf '%s' "${class_files[$c]}")
+    declare -A sum=()
+    for name in "${names[@]}"; do
+        sum[$name]=0
+        for b in "${members[@]}"; do
+            sum[$name]=$((sum[$name] + packed_size["$name|$b"]))
+        done
+    done
+    base=${sum["flac -8 --no-padding"]}
+    printf '%-20s %5d %7.1f' "$c" "${#members[@]}" "$(echo "${class_seconds[$c]} / 60" | bc -l)"
+    for name in "${names[@]}"; do
+        if [ "$name" = "flac -8 --no-padding" ]; then
+            printf ' %7.2f %%' "$(echo "100 * $base / ${class_bytes[$c]}" | bc -l)"
+        else
+            printf ' %+7.2f %%' "$(echo "100 * ${sum[$name]} / $base - 100" | bc -l)"
+        fi
+    done
+    echo
+    unset sum
 done
 
 # The music tracks, where the speed of coding rather than of starting a

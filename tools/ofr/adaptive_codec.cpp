@@ -2,40 +2,45 @@
 //
 //   byte 0    method: 0 the samples as the WAV file stores them, 1 adaptive,
 //             2 adaptive with a least-squares first stage, 3 and 4 the same
-//             as 1 and 2 with the residuals split (below)
-//   (methods 1 to 4 only:)
+//             as 1 and 2 with the residuals split (below), 5 and 6 the same
+//             as 3 and 4 with wide histories (below), 7 every channel one
+//             value throughout (silence): then the rest is one sample of
+//             each channel as the WAV file stores it
+//   (methods 1 to 6 only:)
 //   byte 1    low bits that are zero in every sample, removed before coding
 //   byte 2    coupling: 0 channels as they are, 1 the first two as their
 //             difference (left - right) and, second, their average
-//   byte 3    filters in the cascade after the first (at most 5 in methods 1
-//             and 3, 7 in methods 2 and 4)
-//   methods 1 and 3: 7 bytes, the first filter: own taps and partner taps
+//   byte 3    filters in the cascade after the first (at most 5 in methods 1,
+//             3 and 5, 7 in methods 2, 4 and 6)
+//   methods 1, 3 and 5: 7 bytes, the first filter: own taps and partner taps
 //             (16 bits each, little-endian), shift, input shift, step
-//   methods 2 and 4: 3 bytes, the fixed filter's coefficient (0 to 32, in
-//             32nds) and the least-squares stage's own and partner taps (at
-//             most 32 each)
+//   methods 2, 4 and 6: 3 bytes, the fixed filter's coefficient (0 to 32,
+//             in 32nds) and the least-squares stage's own and partner taps
+//             (at most 32 each); in method 6 a fourth, the least-squares
+//             stage's input shift (at most 24)
 //   5 bytes   each further filter: taps (16 bits), shift, input shift, step
 //   methods 1 and 2: the rest, the residuals, range coded, sample by sample
 //             and within a sample channel by channel
-//   methods 3 and 4: 4 bytes, the size of the range coded part (32 bits,
+//   methods 3 to 6: 4 bytes, the size of the range coded part (32 bits,
 //             little-endian), that part, and the rest: the residuals' raw
 //             bits, least significant first, the last byte padded with zeros
 //
 // Every channel runs the same steps on its samples, each step undone in
 // reverse order by the decoder:
-//   1. a fixed first-order filter, x - 31/32 of the previous x (in methods 2
-//      and 4 the header's coefficient);
+//   1. a fixed first-order filter, x - 31/32 of the previous x (in methods 2,
+//      4 and 6 the header's coefficient);
 //   2. the first adaptive filter: own taps over the channel's past filtered
 //      samples and partner taps over its partner's (the other channel of its
 //      pair: channel 1's partner is 0, and 0's is 1), including the partner's
-//      current sample when the partner is coded first; in methods 2 and 4 a
-//      least-squares predictor (least_squares.h) over the same values, shifted
-//      down by the input shift of the filters' width rule (bits - 16);
+//      current sample when the partner is coded first; in methods 2, 4 and 6
+//      a least-squares predictor (least_squares.h) over the same values,
+//      shifted down by the samples' width less 17 (in method 6 by the
+//      header's shift);
 //   3. the further adaptive filters, each on what the one before left;
 //   4. the residual: in methods 1 and 2, its bit length coded in a six-level
 //      tree of models chosen by the recent residuals' mean size, the top two
 //      bits below the leading one with models of their own, the other bits
-//      and the sign as they are; in methods 3 and 4 (split), the bit length
+//      and the sign as they are; in methods 3 to 6 (split), the bit length
 //      as steps from the length of that mean (is it at least that length;
 //      then up or down one at a time, each step with a model of its own),
 //      the top two bits as before, and in the raw bits the other bits and
@@ -49,6 +54,11 @@
 // down by shift - input shift; after each sample every weight moves by its
 // direction, up when the prediction was too small, down when too large.
 // Sums wrap modulo 2^32 and weights modulo 2^16, on every processor alike.
+// In methods 5 and 6 (wide) a history also keeps the bits its input shift
+// drops, and the prediction comes from the values at full precision
+// (History); method 6's least-squares stage learns from its input shifted
+// down by the header's shift and clamped, but predicts from the values as
+// they are.
 #include "adaptive_codec.h"
 
 #include <algorithm>
@@ -58,6 +68,7 @@
 #endif
 
 #include "least_squares.h"
+#include "ofr.h"
 #include "range_coder.h"
 #include "wav.h"
 
@@ -65,9 +76,33 @@ namespace ofr::detail {
 
 namespace {
 
-enum Method { kStored = 0, kAdaptive = 1, kSquares = 2, kAdaptiveSplit = 3, kSquaresSplit = 4 };
+enum Method {
+    kStored = 0,
+    kAdaptive = 1,
+    kSquares = 2,
+    kAdaptiveSplit = 3,
+    kSquaresSplit = 4,
+    kAdaptiveWide = 5,
+    kSquaresWide = 6,
+    kConstant = 7,
+};
+
+// The payload of a segment in which every channel keeps one value.
+size_t ConstantPayload(int channels, int bits) {
+    return 1 + size_t(channels) * size_t(bits / 8);
+}
+
+bool IsConstant(const int32_t* interleaved, uint32_t n, int channels) {
+    const size_t count = size_t(n) * size_t(channels);
+    for (size_t i = size_t(channels); i < count; ++i)
+        if (interleaved[i] != interleaved[i - size_t(channels)])
+            return false;
+    return true;
+}
+
 constexpr size_t kFixedHeader = 4 + 7;
 constexpr size_t kSquaresHeader = 4 + 3;
+constexpr size_t kSquaresWideHeader = kSquaresHeader + 1;
 constexpr size_t kFilterHeader = 5;
 constexpr int kHistoryWindow = 4096; // samples between moves of a history
 constexpr int kLengthContexts = 64;
@@ -94,11 +129,36 @@ inline uint32_t Scale(uint32_t sum, int shift, int inputShift) {
     return uint32_t(int32_t(sum + (1u << (down - 1))) >> down);
 }
 
+// The wide methods keep a filter's history at full precision in two 16-bit
+// parts, each summed with the weights on its own: the value shifted down by
+// the input shift (clamped) and the LowBits bits below that, so that the
+// prediction is (high sum * 2^LowBits + low sum), both wrapping modulo 2^32,
+// shifted down by shift - (input shift - LowBits), in 64 bits. The
+// directions come from the value at that precision, clamped to
+// kWideDirectionLimit so that its product with Step stays within 32 bits.
+constexpr int kMaxLowBits = 15;
+constexpr int32_t kWideDirectionLimit = (1 << 23) - 1;
+
+inline int LowBits(int inputShift) {
+    return std::min(inputShift, kMaxLowBits);
+}
+
+// The wide methods' prediction from a filter's two sums.
+inline uint32_t ScaleWide(uint32_t high, uint32_t low, int shift, int inputShift) {
+    const int lowBits = LowBits(inputShift);
+    const int64_t sum = int64_t(int32_t(high)) * (int64_t(1) << lowBits) + int32_t(low);
+    const int down = shift - (inputShift - lowBits);
+    if (down <= 0)
+        return uint32_t(uint64_t(sum) << -down);
+    return uint32_t((sum + (int64_t(1) << (down - 1))) >> down);
+}
+
 // A filter's input history, with an adaptation direction per value. The
 // buffer holds kHistoryWindow values beyond the taps, so that the last taps
 // values are always contiguous; the history moves back when it is full.
 struct History {
     std::vector<int16_t> Values;
+    std::vector<int16_t> Low; // the wide methods' bits below Values
     std::vector<int16_t> Directions;
     size_t Keep = 0;
     size_t Pos = 0;
@@ -109,6 +169,7 @@ struct History {
     void Reset(int keep, int inputShift, int step) {
         Keep = size_t(keep);
         Values.assign(Keep + kHistoryWindow, 0);
+        Low.assign(Keep + kHistoryWindow, 0);
         Directions.assign(Keep + kHistoryWindow, 0);
         Pos = Keep;
         Mean16 = 0;
@@ -116,6 +177,7 @@ struct History {
         Step = step;
     }
     const int16_t* Last(int taps) const { return Values.data() + Pos - taps; }
+    const int16_t* LastLow(int taps) const { return Low.data() + Pos - taps; }
     const int16_t* LastDirections(int taps) const { return Directions.data() + Pos - taps; }
 
     void Push(uint32_t x) {
@@ -133,6 +195,27 @@ struct History {
         ++Pos;
         Mean16 += uint32_t(s < 0 ? -s : s) - (Mean16 >> 4);
     }
+
+    void PushWide(uint32_t x) {
+        if (Pos == Values.size()) {
+            std::memmove(Values.data(), Values.data() + Pos - Keep, Keep * sizeof(int16_t));
+            std::memmove(Low.data(), Low.data() + Pos - Keep, Keep * sizeof(int16_t));
+            std::memmove(Directions.data(), Directions.data() + Pos - Keep, Keep * sizeof(int16_t));
+            Pos = Keep;
+        }
+        const int lowBits = LowBits(InputShift);
+        const int32_t fine = int32_t(x) >> (InputShift - lowBits);
+        const int32_t s = std::clamp<int32_t>(int32_t(x) >> InputShift, -32767, 32767);
+        const int32_t v = std::clamp<int32_t>(fine, -kWideDirectionLimit, kWideDirectionLimit);
+        const int32_t mean = int32_t(Mean16 >> 4);
+        const int32_t limit = 4 * Step;
+        const int32_t d = std::clamp<int32_t>(v * Step / (mean + 1), -limit, limit);
+        Values[Pos] = int16_t(s);
+        Low[Pos] = int16_t(fine & ((1 << lowBits) - 1));
+        Directions[Pos] = int16_t(d);
+        ++Pos;
+        Mean16 += uint32_t(v < 0 ? -v : v) - (Mean16 >> 4);
+    }
 };
 
 // One filter of the cascade. Its prediction for the next sample is computed
@@ -143,14 +226,19 @@ struct Filter {
     std::vector<int16_t> Weights;
     History Input;
     uint32_t Pending = 0;
+    uint32_t PendingLow = 0; // the wide methods' sum over the low parts
 
     void Reset(const FilterShape& shape) {
         Shape = shape;
         Weights.assign(shape.Taps, 0);
         Input.Reset(shape.Taps + 1, shape.InputShift, shape.Step);
         Pending = 0;
+        PendingLow = 0;
     }
     uint32_t Prediction() const { return Scale(Pending, Shape.Shift, Shape.InputShift); }
+    uint32_t PredictionWide() const {
+        return ScaleWide(Pending, PendingLow, Shape.Shift, Shape.InputShift);
+    }
 };
 
 // The recent residuals' mean size, which chooses the residual coders'
@@ -369,7 +457,9 @@ struct ChannelState {
     std::vector<int16_t> Own;
     std::vector<int16_t> Partner;
     uint32_t OwnPending = 0; // the own taps' part of the first filter's next sum
-    Sequence Values; // the same for a least-squares stage, at full width
+    uint32_t OwnPendingLow = 0; // the same over the low parts, in the wide methods
+    Sequence Values; // the same for a least-squares stage, shifted down and clamped
+    Sequence Fine;   // the same at full precision, for the wide method's predictions
     LeastSquares Squares;
     Filter Cascade[kMaxCascade];
     ResidualModel Model;
@@ -377,6 +467,12 @@ struct ChannelState {
 };
 
 namespace {
+
+// A wide filter's two sums (History).
+struct WideSums {
+    uint32_t High;
+    uint32_t Low;
+};
 
 // What the steps of one segment need: its channels and shape.
 struct SegmentPlan {
@@ -416,14 +512,23 @@ OFR_TARGET_END
 #endif
 
 struct StepSet {
-    void (*Encode)(const SegmentPlan&, const int32_t*, uint32_t, RangeEncoder&, RawWriter*);
-    bool (*Decode)(const SegmentPlan&, RangeDecoder&, RawReader*, uint32_t, int32_t*);
+    using EncodeSteps = void (*)(const SegmentPlan&, const int32_t*, uint32_t, RangeEncoder&,
+                                 RawWriter*);
+    using DecodeSteps = bool (*)(const SegmentPlan&, RangeDecoder&, RawReader*, uint32_t,
+                                 int32_t*);
+    EncodeSteps Encode;
+    DecodeSteps Decode;
+    EncodeSteps EncodeWide;
+    DecodeSteps DecodeWide;
 };
 
-constexpr StepSet kPlain = {plain::EncodeSamples, plain::DecodeSamples};
+constexpr StepSet kPlain = {plain::EncodeSamples<false>, plain::DecodeSamples<false>,
+                            plain::EncodeSamples<true>, plain::DecodeSamples<true>};
 #ifdef OFR_X86_KERNELS
-constexpr StepSet kSse2 = {sse2::EncodeSamples, sse2::DecodeSamples};
-constexpr StepSet kAvx2 = {avx2::EncodeSamples, avx2::DecodeSamples};
+constexpr StepSet kSse2 = {sse2::EncodeSamples<false>, sse2::DecodeSamples<false>,
+                           sse2::EncodeSamples<true>, sse2::DecodeSamples<true>};
+constexpr StepSet kAvx2 = {avx2::EncodeSamples<false>, avx2::DecodeSamples<false>,
+                           avx2::EncodeSamples<true>, avx2::DecodeSamples<true>};
 #else
 constexpr StepSet kSse2 = kPlain; // elsewhere the plain loops stand in for them
 constexpr StepSet kAvx2 = kPlain;
@@ -550,6 +655,23 @@ int SquaresShift(int width) {
     return std::max(0, width - 17);
 }
 
+// The least squares stage's input shift for these samples, interleaved and
+// coupled: so far that the fixed filter's largest output takes 17 bits. Quiet
+// audio is shifted less than the width rule would.
+int LevelShift(const int32_t* x, uint32_t n, int channels, uint32_t fixed) {
+    uint32_t peak = 0;
+    for (int c = 0; c < channels; ++c) {
+        uint32_t last = 0;
+        for (uint32_t t = 0; t < n; ++t) {
+            const uint32_t sample = uint32_t(x[size_t(t) * channels + c]);
+            const uint32_t f = sample - uint32_t(int32_t(last * fixed) >> 5);
+            last = sample;
+            peak = std::max(peak, int32_t(f) < 0 ? 0u - f : f);
+        }
+    }
+    return std::max(0, BitLength(peak) - 17);
+}
+
 bool UsesSquares(const CascadeShape& s) {
     return s.SquaresOwn + s.SquaresPartner > 0;
 }
@@ -561,6 +683,37 @@ SegmentPlan Plan(const std::vector<std::unique_ptr<ChannelState>>& channels,
             squaresShift};
 }
 
+// The cascade with every filter learning twice as fast.
+CascadeShape Faster(CascadeShape s) {
+    s.First.Step = uint8_t(std::min(255, 2 * s.First.Step));
+    for (int j = 0; j < s.Count; ++j)
+        s.Cascade[j].Step = uint8_t(std::min(255, 2 * s.Cascade[j].Step));
+    return s;
+}
+
+// What a short segment tries beside its preset's cascade: that one learning
+// faster, the least-squares one of the strongest preset (slow, but the
+// segment is short), and the preset's without its longest filter; for a
+// least-squares one, the default preset's cascade and that learning faster.
+std::vector<CascadeShape> QuickerCascades(const CascadeShape& requested, int bits) {
+    if (UsesSquares(requested)) {
+        CascadeShape plain = CascadeForPreset(kDefaultPreset, bits);
+        plain.Split = requested.Split;
+        return {plain, Faster(plain)};
+    }
+    CascadeShape squares = CascadeForPreset(kMaxPreset, bits);
+    squares.Split = requested.Split;
+    std::vector<CascadeShape> quicker = {Faster(requested), squares};
+    if (requested.Count > 1) {
+        CascadeShape shorter = requested;
+        for (int j = 0; j + 1 < shorter.Count; ++j)
+            shorter.Cascade[j] = shorter.Cascade[j + 1];
+        --shorter.Count;
+        quicker.push_back(shorter);
+    }
+    return quicker;
+}
+
 } // namespace
 
 bool SegmentCoder::Prepare(const CascadeShape& shape, int squaresShift) {
@@ -570,7 +723,7 @@ bool SegmentCoder::Prepare(const CascadeShape& shape, int squaresShift) {
                 : !ShapeIsValid(shape.First) || shape.PartnerTaps > kMaxFilterTaps ||
                       shape.Count > kMaxMethod1Cascade)
         return false;
-    if (shape.Count < 0)
+    if (shape.Count < 0 || squaresShift > 24)
         return false;
     for (int j = 0; j < shape.Count; ++j)
         if (!ShapeIsValid(shape.Cascade[j]))
@@ -579,9 +732,11 @@ bool SegmentCoder::Prepare(const CascadeShape& shape, int squaresShift) {
         ChannelState& ch = *state_[c];
         ch.Last = 0;
         ch.OwnPending = 0;
+        ch.OwnPendingLow = 0;
         if (squares) {
             const bool paired = (c ^ 1) < channels_;
             ch.Values.Reset();
+            ch.Fine.Reset();
             ch.Squares.Reset(shape.SquaresOwn, paired ? shape.SquaresPartner : 0, (c ^ 1) < c,
                              squaresShift);
         } else {
@@ -603,6 +758,11 @@ bool SegmentCoder::Prepare(const CascadeShape& shape, int squaresShift) {
 void SegmentCoder::Encode(const int32_t* interleaved, uint32_t n, const CascadeShape& requested,
                           std::vector<uint8_t>& payload) {
     const size_t count = size_t(n) * channels_;
+    if (n > 0 && IsConstant(interleaved, n, channels_)) {
+        payload.assign(ConstantPayload(channels_, bits_), kConstant);
+        SamplesToBytes(interleaved, size_t(channels_), bits_, payload.data() + 1);
+        return;
+    }
     uint32_t all = 0;
     for (size_t i = 0; i < count; ++i)
         all |= uint32_t(interleaved[i]);
@@ -636,6 +796,18 @@ void SegmentCoder::Encode(const int32_t* interleaved, uint32_t n, const CascadeS
         if (other_.size() < payload.size())
             payload.swap(other_);
     }
+    // A short segment leaves the filters little time to learn: it is also
+    // coded with cascades that learn faster, and the smallest is kept. On
+    // the hits and impulse responses under a second, 2.1 % smaller at
+    // preset 2, and at preset 5, whose least-squares stage learns slowest,
+    // 2.6 %.
+    if (n < kTrialSegment) {
+        for (const CascadeShape& shape : QuickerCascades(requested, bits_)) {
+            EncodeWith(interleaved, n, shape, wasted, channels_ >= 2, other_);
+            if (other_.size() < payload.size())
+                payload.swap(other_);
+        }
+    }
     if (payload.size() >= MaxSegmentPayload(channels_, bits_, n)) {
         payload.resize(MaxSegmentPayload(channels_, bits_, n));
         payload[0] = kStored;
@@ -664,11 +836,22 @@ void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
     const int effective = bits_ - wasted + (coupled ? 1 : 0);
     const uint8_t inputShift = uint8_t(std::max(0, effective - 16));
     shape.First.InputShift = inputShift;
+    // Samples of more than 16 bits keep the bits below the filters' input
+    // shift in their histories too (the wide methods). On 16-bit stereo,
+    // whose coupled difference is 17 bits wide, that is 0.4 % smaller but
+    // a quarter more work, so it stays with the narrow ones.
+    const bool wide = shape.Split && bits_ - wasted > 16;
     // Behind a least-squares stage the residuals are small enough for the
-    // filters to take them at full width (clamped).
+    // filters to take them at full width (clamped; on 24-bit audio wide
+    // histories there gain less than 0.01 %).
     for (int j = 0; j < shape.Count; ++j)
         shape.Cascade[j].InputShift = squares ? 0 : inputShift;
-    const int squaresShift = SquaresShift(effective);
+    // The wide least-squares stage predicts from the values at full
+    // precision, and learns from them shifted down by as much as the
+    // segment's level needs rather than its width (on 24-bit recordings 0.2 %
+    // smaller).
+    const int squaresShift =
+        squares && wide ? LevelShift(x, n, channels_, shape.Fixed) : SquaresShift(effective);
     if (!Prepare(shape, squaresShift)) {
         // A shape the decoder would refuse is never written: at the size of
         // the stored samples, the segment is stored.
@@ -678,8 +861,8 @@ void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
     const DoublePrecision precision;
 
     payload.clear();
-    payload.push_back(squares ? (shape.Split ? kSquaresSplit : kSquares)
-                              : (shape.Split ? kAdaptiveSplit : kAdaptive));
+    payload.push_back(squares ? (wide ? kSquaresWide : shape.Split ? kSquaresSplit : kSquares)
+                              : (wide ? kAdaptiveWide : shape.Split ? kAdaptiveSplit : kAdaptive));
     payload.push_back(uint8_t(wasted));
     payload.push_back(coupled ? 1 : 0);
     payload.push_back(uint8_t(shape.Count));
@@ -687,6 +870,8 @@ void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
         payload.push_back(shape.Fixed);
         payload.push_back(shape.SquaresOwn);
         payload.push_back(shape.SquaresPartner);
+        if (wide)
+            payload.push_back(uint8_t(squaresShift));
     } else {
         PutFilter(payload, shape.First);
         payload.push_back(uint8_t(shape.PartnerTaps));
@@ -701,7 +886,8 @@ void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
     RangeEncoder rc;
     rc.Clear();
     raw_.Clear();
-    gSteps.Encode(Plan(state_, shape, squaresShift), x, n, rc, shape.Split ? &raw_ : nullptr);
+    (wide ? gSteps.EncodeWide : gSteps.Encode)(Plan(state_, shape, squaresShift), x, n, rc,
+                                               shape.Split ? &raw_ : nullptr);
     const std::vector<uint8_t>& coded = rc.Finish();
     if (shape.Split) {
         const uint32_t bytes = uint32_t(coded.size());
@@ -726,11 +912,20 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
         return true;
     }
     const int method = payload[0];
-    if (method > kSquaresSplit)
+    if (method == kConstant) {
+        if (size != ConstantPayload(channels_, bits_))
+            return false;
+        BytesToSamples(payload + 1, size_t(channels_), bits_, out);
+        for (size_t i = size_t(channels_); i < count; ++i)
+            out[i] = out[i - size_t(channels_)];
+        return true;
+    }
+    if (method > kSquaresWide)
         return false;
-    const bool squares = method == kSquares || method == kSquaresSplit;
-    const bool split = method == kAdaptiveSplit || method == kSquaresSplit;
-    const size_t header = squares ? kSquaresHeader : kFixedHeader;
+    const bool squares = method == kSquares || method == kSquaresSplit || method == kSquaresWide;
+    const bool split = method >= kAdaptiveSplit;
+    const bool wide = method >= kAdaptiveWide;
+    const size_t header = squares ? (wide ? kSquaresWideHeader : kSquaresHeader) : kFixedHeader;
     if (size < header)
         return false;
     const int wasted = payload[1];
@@ -742,6 +937,7 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
         shape.Count > kMaxCascade || size < header + kFilterHeader * shape.Count)
         return false;
     const uint8_t* p = payload + 4;
+    int squaresShift = SquaresShift(bits_ - wasted + (coupled ? 1 : 0));
     if (squares) {
         shape.Fixed = p[0];
         shape.SquaresOwn = p[1];
@@ -749,6 +945,8 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
         if (!UsesSquares(shape) || shape.Fixed > 32)
             return false;
         p += 3;
+        if (wide)
+            squaresShift = *p++;
     } else {
         shape.First = {uint16_t(p[0] | p[1] << 8), p[4], p[5], p[6]};
         shape.PartnerTaps = uint16_t(p[2] | p[3] << 8);
@@ -756,7 +954,6 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
     }
     for (int j = 0; j < shape.Count; ++j, p += kFilterHeader)
         shape.Cascade[j] = {uint16_t(p[0] | p[1] << 8), p[2], p[3], p[4]};
-    const int squaresShift = SquaresShift(bits_ - wasted + (coupled ? 1 : 0));
     if (!Prepare(shape, squaresShift))
         return false;
     const DoublePrecision precision;
@@ -776,7 +973,8 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
     }
     RangeDecoder rc(p, coded);
     RawReader raw(rawStart, size_t(payload + size - rawStart));
-    if (!gSteps.Decode(Plan(state_, shape, squaresShift), rc, split ? &raw : nullptr, n, out))
+    if (!(wide ? gSteps.DecodeWide : gSteps.Decode)(Plan(state_, shape, squaresShift), rc,
+                                                    split ? &raw : nullptr, n, out))
         return false;
     const int64_t half = int64_t(1) << (bits_ - 1);
     for (uint32_t t = 0; t < n; ++t) {

@@ -112,6 +112,17 @@ void LeastSquares::Reset(int own, int partner, bool partnerFirst, int outputShif
 }
 
 int32_t LeastSquares::Predict(const int32_t* o, const int32_t* q) {
+    Learn(o, q);
+    return Apply(o, q, scale_);
+}
+
+int32_t LeastSquares::Predict(const int32_t* o, const int32_t* q, const int32_t* fineO,
+                              const int32_t* fineQ) {
+    Learn(o, q);
+    return Apply(fineO, fineQ, 1.0);
+}
+
+void LeastSquares::Learn(const int32_t* o, const int32_t* q) {
     // Learn from the last values: the sums at time t - 1 from those at t - 2.
     // Each block holds its lags from the furthest to the nearest, so that
     // the values they multiply are in the order of time.
@@ -128,12 +139,15 @@ int32_t LeastSquares::Predict(const int32_t* o, const int32_t* q) {
     if ((time_ - depth_) % kSolveInterval == 0)
         Solve();
     ++time_;
+}
+
+int32_t LeastSquares::Apply(const int32_t* o, const int32_t* q, double scale) const {
     double y = 0;
     for (int i = 0; i < own_; ++i)
         y += weights_[size_t(i)] * double(o[-1 - i]);
     for (int j = 0; j < partner_; ++j)
         y += weights_[size_t(own_ + j)] * double(q[-delta_ - j]);
-    return RoundedDown(y * scale_ + 0.5);
+    return RoundedDown(y * scale + 0.5);
 }
 
 // The weights from the sums up to the last value, time T: the normal

@@ -56,7 +56,16 @@ class LeastSquares {
     // values, zeros before the first.
     int32_t Predict(const int32_t* o, const int32_t* q);
 
+    // The same, learning from o and q but predicting from fineO and fineQ,
+    // the same values before they were shifted down (by outputShift) and
+    // clamped: the prediction keeps the precision they have. The wide
+    // method's.
+    int32_t Predict(const int32_t* o, const int32_t* q, const int32_t* fineO,
+                    const int32_t* fineQ);
+
   private:
+    void Learn(const int32_t* o, const int32_t* q);
+    int32_t Apply(const int32_t* o, const int32_t* q, double scale) const;
     void Solve();
     const int64_t* Snapshot(uint32_t time) const {
         return history_.data() + size_t(time % depth_) * width_;

@@ -1,6 +1,7 @@
 // Round trips through the library, compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -237,7 +238,8 @@ TEST(Kernels, EveryVariantCodesTheSameStream) {
     const std::vector<uint8_t> wav = MakeWav({.Samples = 30000});
     const std::vector<uint8_t> loud =
         MakeWav({.Bits = 24, .Samples = 20000, .Kind = Signal::Noise});
-    for (const std::vector<uint8_t>* source : {&wav, &loud}) {
+    const std::vector<uint8_t> music24 = MakeWav({.Channels = 1, .Bits = 24, .Samples = 20000});
+    for (const std::vector<uint8_t>* source : {&wav, &loud, &music24}) {
         for (int preset : {1, 2, 3, 4, 5}) {
             SCOPED_TRACE("preset " + std::to_string(preset));
             ofr::detail::UseKernels(Kernels::Plain);
@@ -350,7 +352,8 @@ TEST(LeastSquares, LongSegmentsChooseTheirCoupling) {
 // bit in the range coder, must still decode what their encoder writes, on a
 // stream long enough to move every history.
 TEST(Segments, TheEarlierMethodsStillRoundTrip) {
-    constexpr uint32_t kLength = 20000;
+    // Long enough too that no quicker cascade is tried.
+    constexpr uint32_t kLength = 70000;
     std::mt19937 random(5);
     std::vector<int32_t> samples(2 * kLength);
     for (uint32_t t = 0; t < kLength; ++t) {
@@ -373,11 +376,65 @@ TEST(Segments, TheEarlierMethodsStillRoundTrip) {
     }
 }
 
+// A segment in which every channel keeps one value (silence, or a constant
+// offset) is that value per channel and the method; one sample that differs
+// makes it an ordinary segment. Either way it decodes to what was coded,
+// and a constant payload of the wrong size is refused.
+TEST(Segments, AConstantSegmentCostsAHandfulOfBytes) {
+    constexpr uint32_t kLength = 30000;
+    struct Case {
+        const char* Name;
+        int Channels;
+        int Bits;
+        std::vector<int32_t> Values; // per channel
+        bool Constant;
+    };
+    const Case cases[] = {
+        {"16-bit stereo silence", 2, 16, {0, 0}, true},
+        {"24-bit stereo offsets", 2, 24, {-5, 8388607}, true},
+        {"8-bit mono", 1, 8, {-128}, true},
+        {"32-bit, three channels", 3, 32, {INT32_MIN, 1, -1}, true},
+        {"one sample differs", 2, 16, {3, 3}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<int32_t> samples(size_t(c.Channels) * kLength);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = c.Values[i % size_t(c.Channels)];
+        if (!c.Constant)
+            samples[samples.size() / 2] += 1;
+        for (int preset : {1, 2, 5}) {
+            ofr::detail::SegmentCoder coder(c.Channels, c.Bits);
+            std::vector<uint8_t> payload;
+            coder.Encode(samples.data(), kLength, ofr::detail::CascadeForPreset(preset, c.Bits),
+                         payload);
+            const size_t constant = 1 + size_t(c.Channels) * size_t(c.Bits / 8);
+            if (c.Constant) {
+                EXPECT_EQ(payload.size(), constant) << "preset " << preset;
+            } else {
+                EXPECT_GT(payload.size(), constant) << "preset " << preset;
+            }
+            std::vector<int32_t> decoded(samples.size());
+            ASSERT_TRUE(coder.Decode(payload.data(), payload.size(), kLength, decoded.data()));
+            EXPECT_TRUE(decoded == samples);
+            if (c.Constant) {
+                for (const int change : {-1, 1}) {
+                    std::vector<uint8_t> damaged = payload;
+                    damaged.resize(payload.size() + change);
+                    EXPECT_FALSE(coder.Decode(damaged.data(), damaged.size(), kLength,
+                                              decoded.data()));
+                }
+            }
+        }
+    }
+}
+
 // What a split payload holds beside the residuals is checked before it is
 // trusted: a size of the range coded part past the end, raw bits cut short,
 // an unknown method; the decoder refuses them without reading outside.
 TEST(Segments, DamagedSplitPayloadsAreRefused) {
-    constexpr uint32_t kLength = 4000;
+    // Long enough that no quicker cascade is tried (short segments try them).
+    constexpr uint32_t kLength = 70000;
     std::vector<int32_t> samples(2 * kLength);
     for (uint32_t t = 0; t < kLength; ++t) {
         samples[2 * t] = int32_t(9000 * std::sin(t * 0.02)) + int32_t(t % 17) * 40;
@@ -404,7 +461,7 @@ TEST(Segments, DamagedSplitPayloadsAreRefused) {
             {"no range part", [&](auto& p) { sizeField(p, 0); }},
             {"raw bits cut short", [&](auto& p) { p.resize(p.size() - p.size() / 8); }},
             {"cut inside the size", [&](auto& p) { p.resize(header + 2); }},
-            {"unknown method", [&](auto& p) { p[0] = 5; }},
+            {"unknown method", [&](auto& p) { p[0] = 8; }},
         };
         std::vector<int32_t> decoded(2 * kLength);
         ASSERT_TRUE(coder.Decode(payload.data(), payload.size(), kLength, decoded.data()));

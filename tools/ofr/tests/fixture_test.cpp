@@ -42,19 +42,50 @@ const Fixture kFixtures[] = {
     {"v2-split-preset3.ofr", 3, 20040, 0x385ED0A6, false},
     {"v2-split-preset4.ofr", 4, 20040, 0x385ED0A6, false},
     {"v2-split-preset5.ofr", 5, 20040, 0x385ED0A6, false},
+    // Methods 3 and 4 on 24-bit audio, which now takes methods 5 and 6 (wide
+    // histories).
     {"v2-split-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, false},
     {"v2-split-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, false},
     {"v2-split-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, false},
-    // Format 3: each part linked to the one before it.
+    {"v2-wide-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, false},
+    {"v2-wide-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, false},
+    {"v2-wide-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, false},
+    // Quiet, coupled (or, in preset 5, maybe not) and in preset 3 with
+    // partner taps.
+    {"v2-wide-preset1-stereo24.ofr", 1, 18044, 0xDC962A2B, false},
+    {"v2-wide-preset3-stereo24.ofr", 3, 18044, 0xDC962A2B, false},
+    {"v2-wide-preset5-stereo24.ofr", 5, 18044, 0xDC962A2B, false},
+    // Each channel one value throughout.
+    {"v2-constant-preset2.ofr", 2, 20044, 0xD4D7F5C1, false},
+    // Short segments also tried with cascades that learn faster.
+    {"v2-quick-preset1.ofr", 1, 20040, 0x385ED0A6, false},
+    {"v2-quick-preset4.ofr", 4, 20040, 0x385ED0A6, false},
+    {"v2-quick-preset5.ofr", 5, 20040, 0x385ED0A6, false},
+    {"v2-quick-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, false},
+    {"v2-quick-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, false},
+    {"v2-quick-preset3-stereo24.ofr", 3, 18044, 0xDC962A2B, false},
+    // Format 3: each part linked to the one before it. The split methods on
+    // 24-bit audio and on short 16-bit segments are what format 3 first
+    // wrote, before the wide methods and the faster-learning cascades.
     {"v3-preset0.ofr", 0, 20040, 0x385ED0A6, true},
-    {"v3-split-preset1.ofr", 1, 20040, 0x385ED0A6, true},
+    {"v3-split-preset1.ofr", 1, 20040, 0x385ED0A6, false},
     {"v3-split-preset2.ofr", 2, 20040, 0x385ED0A6, true},
     {"v3-split-preset3.ofr", 3, 20040, 0x385ED0A6, true},
-    {"v3-split-preset4.ofr", 4, 20040, 0x385ED0A6, true},
-    {"v3-split-preset5.ofr", 5, 20040, 0x385ED0A6, true},
-    {"v3-split-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, true},
-    {"v3-split-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, true},
-    {"v3-split-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, true},
+    {"v3-split-preset4.ofr", 4, 20040, 0x385ED0A6, false},
+    {"v3-split-preset5.ofr", 5, 20040, 0x385ED0A6, false},
+    {"v3-split-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, false},
+    {"v3-split-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, false},
+    {"v3-split-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, false},
+    {"v3-wide-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, true},
+    {"v3-wide-preset1-stereo24.ofr", 1, 18044, 0xDC962A2B, true},
+    {"v3-wide-preset5-stereo24.ofr", 5, 18044, 0xDC962A2B, true},
+    {"v3-constant-preset2.ofr", 2, 20044, 0xD4D7F5C1, true},
+    {"v3-quick-preset1.ofr", 1, 20040, 0x385ED0A6, true},
+    {"v3-quick-preset4.ofr", 4, 20040, 0x385ED0A6, true},
+    {"v3-quick-preset5.ofr", 5, 20040, 0x385ED0A6, true},
+    {"v3-quick-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, true},
+    {"v3-quick-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, true},
+    {"v3-quick-preset3-stereo24.ofr", 3, 18044, 0xDC962A2B, true},
 };
 
 std::vector<uint8_t> ReadFixture(const std::string& name) {
@@ -84,11 +115,13 @@ TEST(Fixtures, DecodeToTheirChecksumsAndTheCurrentOnesEncodeAlike) {
     }
 }
 
-// The older methods are no longer written, so the damage tables do not reach
-// them: a byte flipped anywhere in their fixtures is reported, never decoded
-// into wrong audio and never a crash.
+// The damage tables code 16-bit audio, so they do not reach the older methods,
+// which are no longer written, nor the wide one: a byte flipped anywhere in
+// their fixtures is reported, never decoded into wrong audio and never a
+// crash.
 TEST(Fixtures, TheOlderMethodsRefuseDamage) {
-    for (const char* name : {"v2-preset2.ofr", "v2-preset5.ofr", "v2-preset4-mono24.ofr"}) {
+    for (const char* name : {"v2-preset2.ofr", "v2-preset5.ofr", "v2-preset4-mono24.ofr",
+                             "v2-wide-preset3-stereo24.ofr", "v2-wide-preset5-stereo24.ofr"}) {
         SCOPED_TRACE(name);
         const std::vector<uint8_t> stream = ReadFixture(name);
         ASSERT_FALSE(stream.empty());
