@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # Both install what is missing first (scripts/setup).
 
-.PHONY: all build run test dist bench bench-ui bench-presets clean
+.PHONY: all build run test dist bench bench-quick bench-ui bench-presets clean
 
 all: build
 
@@ -31,6 +31,11 @@ bench:
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows -j 8 --target ofr
 	scripts/bench-wine build/bench/tools/ofr/ofr build/windows/dist/ofr.exe
+
+# The same on a small part of the corpus, in about a minute: a quick look,
+# not the corpus' figures.
+bench-quick:
+	@OFR_BENCH_QUICK=1 $(MAKE) --no-print-directory bench
 
 # How long the file list takes to fill under Wine: a large folder dropped, a
 # long Add Files.

@@ -10,15 +10,34 @@
 # each preset on one
 # thread as ofr.exe (the 32-bit Windows build) reports it under Wine, and the
 # thread scaling of the default preset, on the corpus' music tracks.
+# Each codec's line is printed as soon as it is measured, with the time so
+# far; the tables follow at the end.
+# With OFR_BENCH_QUICK=1 (make bench-quick) it runs on a small part of the
+# corpus instead, the first two files of every kind cut to 10 seconds, for a
+# developer's quick look in about a minute: its figures are not the corpus'.
 # Usage: bench/run.sh path/to/ofr [path/to/ofr.exe]   (make bench calls it)
 set -euo pipefail
 ofr=$(realpath "$1")
 ofr_exe=${2:+$(realpath "$2")}
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/fetch-corpus.sh"
-wavs=("$here"/corpus/wav/*.wav)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+corpus=$here/corpus/wav
+if [ "${OFR_BENCH_QUICK:-}" = 1 ]; then
+    quick=$work/quick
+    mkdir -p "$quick"
+    for prefix in music sample hires ir short8 silence; do
+        find "$corpus" -name "$prefix-*.wav" | sort | head -n 2 | while read -r f; do
+            sox "$f" "$quick/$(basename "$f")" trim 0 10
+        done
+    done
+    corpus=$quick
+fi
+wavs=("$corpus"/*.wav)
+SECONDS=0
+# The time since the start, as m:ss, before each line of progress.
+so_far() { printf '[%d:%02d]' $((SECONDS / 60)) $((SECONDS % 60)); }
 
 wav_bytes=0
 seconds=0
@@ -146,6 +165,9 @@ bench() {
     done
     for ((i = 0; i < count; i++)); do
         name=${specs[5 * i]}
+        printf '%s %-20s %6.2f %% of the WAV files, encoding %.1fx, decoding %.1fx real time\n' \
+            "$(so_far)" "$name" "$(echo "100 * ${packed[i]} / $wav_bytes" | bc -l)" \
+            "$(echo "$seconds / ${encoded[i]}" | bc -l)" "$(echo "$seconds / ${decoded[i]}" | bc -l)"
         [ "$name" = "flac -8" ] && flac8=${packed[i]}
         [ "$name" = "flac -8 --no-padding" ] && flac8np=${packed[i]}
         rows+=("$name|${packed[i]}|$(echo "$seconds / ${encoded[i]}" | bc -l)|$(echo "$seconds / ${decoded[i]}" | bc -l)|$(echo "${peak[i]} / 1024" | bc -l)")
@@ -235,7 +257,7 @@ done
 # The music tracks, where the speed of coding rather than of starting a
 # process is measured; --speed reports each file, summed here as audio time
 # over coding time.
-music=("$here"/corpus/wav/music-*.wav)
+music=("$corpus"/music-*.wav)
 music_seconds=0
 for f in "${music[@]}"; do
     music_seconds=$(echo "$music_seconds + $(soxi -D "$f")" | bc -l)
@@ -285,23 +307,27 @@ for f in "${music[@]}"; do
 done
 presets=(0 1 2 3 4 5)
 if [ -n "$ofr_exe" ]; then
+    mapfile -t encoding < <(side_by_side $(printf 'wine-encode:%s:1 ' "${presets[@]}"))
+    echo "$(so_far) encoding under Wine measured"
+    mapfile -t decoding < <(side_by_side $(printf 'wine-decode:%s:1 ' "${presets[@]}"))
+    echo "$(so_far) decoding under Wine measured"
     echo
     echo "ofr.exe (32-bit Windows build) under Wine, one thread, $(printf '%.1f' "$(echo "$music_seconds / 60" | bc -l)") minutes of music:"
     printf '%-16s %10s  %10s\n' "preset" "encode" "decode"
-    mapfile -t encoding < <(side_by_side $(printf 'wine-encode:%s:1 ' "${presets[@]}"))
-    mapfile -t decoding < <(side_by_side $(printf 'wine-decode:%s:1 ' "${presets[@]}"))
     for preset in "${presets[@]}"; do
         printf '%-16s %9.1fx  %9.1fx\n' "ofr --preset $preset" "${encoding[preset]}" \
             "${decoding[preset]}"
     done
 fi
 
+counts=(1 2 4 "$(nproc)")
+mapfile -t encoding < <(side_by_side $(printf 'encode:2:%s ' "${counts[@]}"))
+echo "$(so_far) encoding by threads measured"
+mapfile -t decoding < <(side_by_side $(printf 'decode:2:%s ' "${counts[@]}"))
+echo "$(so_far) decoding by threads measured"
 echo
 echo "threads, default preset, native build ($(nproc) processors):"
 printf '%-16s %10s  %10s\n' "threads" "encode" "decode"
-counts=(1 2 4 "$(nproc)")
-mapfile -t encoding < <(side_by_side $(printf 'encode:2:%s ' "${counts[@]}"))
-mapfile -t decoding < <(side_by_side $(printf 'decode:2:%s ' "${counts[@]}"))
 for i in "${!counts[@]}"; do
     printf '%-16s %9.1fx  %9.1fx\n' "--threads ${counts[i]}" "${encoding[i]}" "${decoding[i]}"
 done
