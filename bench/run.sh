@@ -5,7 +5,8 @@
 # included, the same for every tool; ours on one thread), and the peak memory
 # of any one encoding or decoding. Then the speed of each preset on one
 # thread as ofr.exe (the 32-bit Windows build) reports it under Wine, and the
-# thread scaling of the default preset, on the corpus' music tracks.
+# thread scaling of the default preset (natively and as ofr.exe), on the
+# corpus' music tracks.
 # Usage: bench/run.sh path/to/ofr [path/to/ofr.exe]   (make bench calls it)
 set -euo pipefail
 ofr=$(realpath "$1")
@@ -213,11 +214,19 @@ if [ -n "$ofr_exe" ]; then
 fi
 
 echo
-echo "threads, default preset, native build ($(nproc) processors):"
-printf '%-16s %10s  %10s\n' "threads" "encode" "decode"
+echo "threads, default preset, native build ($(nproc) processors)${ofr_exe:+ and ofr.exe under Wine}:"
+printf '%-16s %10s  %10s' "threads" "encode" "decode"
+[ -n "$ofr_exe" ] && printf '  %11s  %11s' "wine encode" "wine decode"
+echo
 counts=(1 2 4 "$(nproc)")
 mapfile -t encoding < <(side_by_side $(printf 'encode:2:%s ' "${counts[@]}"))
 mapfile -t decoding < <(side_by_side $(printf 'decode:2:%s ' "${counts[@]}"))
+if [ -n "$ofr_exe" ]; then
+    mapfile -t wine_encoding < <(side_by_side $(printf 'wine-encode:2:%s ' "${counts[@]}"))
+    mapfile -t wine_decoding < <(side_by_side $(printf 'wine-decode:2:%s ' "${counts[@]}"))
+fi
 for i in "${!counts[@]}"; do
-    printf '%-16s %9.1fx  %9.1fx\n' "--threads ${counts[i]}" "${encoding[i]}" "${decoding[i]}"
+    printf '%-16s %9.1fx  %9.1fx' "--threads ${counts[i]}" "${encoding[i]}" "${decoding[i]}"
+    [ -n "$ofr_exe" ] && printf '  %10.1fx  %10.1fx' "${wine_encoding[i]}" "${wine_decoding[i]}"
+    echo
 done
