@@ -9,7 +9,8 @@
 # every codec's size there relative to flac -8 --no-padding. Then the speed of
 # each preset on one
 # thread as ofr.exe (the 32-bit Windows build) reports it under Wine, and the
-# thread scaling of the default preset, on the corpus' music tracks.
+# thread scaling of the default preset (natively and as ofr.exe), on the
+# corpus' music tracks.
 # Each codec's line is printed as soon as it is measured, with the time so
 # far; the tables follow at the end.
 # With OFR_BENCH_QUICK=1 (make bench-quick) it runs on a small part of the
@@ -325,9 +326,19 @@ mapfile -t encoding < <(side_by_side $(printf 'encode:2:%s ' "${counts[@]}"))
 echo "$(so_far) encoding by threads measured"
 mapfile -t decoding < <(side_by_side $(printf 'decode:2:%s ' "${counts[@]}"))
 echo "$(so_far) decoding by threads measured"
+if [ -n "$ofr_exe" ]; then
+    mapfile -t wine_encoding < <(side_by_side $(printf 'wine-encode:2:%s ' "${counts[@]}"))
+    echo "$(so_far) encoding by threads under Wine measured"
+    mapfile -t wine_decoding < <(side_by_side $(printf 'wine-decode:2:%s ' "${counts[@]}"))
+    echo "$(so_far) decoding by threads under Wine measured"
+fi
 echo
-echo "threads, default preset, native build ($(nproc) processors):"
-printf '%-16s %10s  %10s\n' "threads" "encode" "decode"
+echo "threads, default preset, native build ($(nproc) processors)${ofr_exe:+ and ofr.exe under Wine}:"
+printf '%-16s %10s  %10s' "threads" "encode" "decode"
+[ -n "$ofr_exe" ] && printf '  %11s  %11s' "wine encode" "wine decode"
+echo
 for i in "${!counts[@]}"; do
-    printf '%-16s %9.1fx  %9.1fx\n' "--threads ${counts[i]}" "${encoding[i]}" "${decoding[i]}"
+    printf '%-16s %9.1fx  %9.1fx' "--threads ${counts[i]}" "${encoding[i]}" "${decoding[i]}"
+    [ -n "$ofr_exe" ] && printf '  %10.1fx  %10.1fx' "${wine_encoding[i]}" "${wine_decoding[i]}"
+    echo
 done
