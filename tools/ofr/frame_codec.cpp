@@ -1,3 +1,5 @@
+// The block coder: a decoder for all of its format, an encoder for the fixed
+// predictors of preset 0 (see frame_codec.h).
 #include "frame_codec.h"
 
 #include <algorithm>
@@ -16,7 +18,8 @@ constexpr int kResidualBits = 40; // every zigzagged residual is below 2^40
 constexpr int kMaxFixedOrder = 4;
 constexpr int kMaxPartitionOrder = 8;
 constexpr int kSubframeHeaderBits = 8;
-constexpr double kPi = 3.14159265358979323846;
+// The encoder tries partition orders up to this; the format allows more.
+constexpr int kEncoderPartitionOrder = 4;
 
 inline uint64_t Zigzag(int64_t v) {
     return (uint64_t(v) << 1) ^ uint64_t(v >> 63);
@@ -221,39 +224,6 @@ bool FixedRestore(int64_t* x, uint32_t n, int order, const int64_t* e, int sbits
     return true;
 }
 
-// The two hot loops of the encoder (lpc_kernels.inc), once for any processor
-// and, on 32-bit x86, once more for processors with SSE2, chosen when they
-// run: the product still runs on processors without it.
-namespace plain {
-#include "lpc_kernels.inc"
-}
-#if defined(__i386__)
-#pragma GCC push_options
-#pragma GCC target("sse2,fpmath=sse")
-namespace sse2 {
-#include "lpc_kernels.inc"
-}
-#pragma GCC pop_options
-const bool kHaveSse2 = __builtin_cpu_supports("sse2");
-#endif
-
-bool LpcResidual(const int64_t* x, const double* xd, uint32_t n, int order, const int32_t* q,
-                 int shift, int64_t* e) {
-#if defined(__i386__)
-    if (kHaveSse2)
-        return sse2::LpcResidual(x, xd, n, order, q, shift, e);
-#endif
-    return plain::LpcResidual(x, xd, n, order, q, shift, e);
-}
-
-void Autocorrelation(const double* w, uint32_t n, int maxLag, double* autoc) {
-#if defined(__i386__)
-    if (kHaveSse2)
-        return sse2::Autocorrelation(w, n, maxLag, autoc);
-#endif
-    plain::Autocorrelation(w, n, maxLag, autoc);
-}
-
 bool LpcRestore(int64_t* x, uint32_t n, int order, const int32_t* q, int shift, const int64_t* e,
                 int sbits) {
     for (uint32_t i = order; i < n; ++i) {
@@ -269,90 +239,7 @@ bool LpcRestore(int64_t* x, uint32_t n, int order, const int32_t* q, int shift, 
     return true;
 }
 
-// The analysis windows, best general ones first.
-void MakeWindow(int kind, uint32_t n, std::vector<double>& w) {
-    w.assign(n, 0.0);
-    auto tukey = [&](uint32_t begin, uint32_t end, double p) {
-        const uint32_t len = end - begin;
-        const double taper = p * (len - 1) / 2.0;
-        for (uint32_t i = 0; i < len; ++i) {
-            double v = 1.0;
-            if (taper > 0 && i < taper)
-                v = 0.5 * (1 - std::cos(kPi * i / taper));
-            else if (taper > 0 && i > len - 1 - taper)
-                v = 0.5 * (1 - std::cos(kPi * (len - 1 - i) / taper));
-            w[begin + i] = v;
-        }
-    };
-    switch (kind) {
-    case 0:
-        tukey(0, n, 0.5);
-        break;
-    case 1:
-        tukey(0, n * 11 / 20, 0.25);
-        break;
-    case 2:
-        tukey(n * 9 / 20, n, 0.25);
-        break;
-    case 3:
-        tukey(0, n, 0.5);
-        for (uint32_t i = n / 3; i < 2 * n / 3; ++i)
-            w[i] = 0;
-        break;
-    case 4:
-        for (uint32_t i = 0; i < n; ++i) {
-            const double t = (2.0 * i - (n - 1)) / (n + 1);
-            w[i] = 1 - t * t;
-        }
-        break;
-    default:
-        tukey(0, n, 0.1);
-        break;
-    }
-}
-
 } // namespace
-
-// Measured on real music: the order of the predictor matters most (32 beats
-// 12 by 2%), then coding all four stereo channels (0.5%), then halving frames
-// where that is cheaper (0.4%, for two to four times the work), then more
-// analysis windows (0.1% each); more order candidates and coarser
-// coefficients gain almost nothing.
-SearchSettings SettingsForPreset(int preset) {
-    SearchSettings s;
-    switch (preset) {
-    case 0:
-        s.MaxLpcOrder = 0;
-        s.MaxPartitionOrder = 4;
-        s.FullStereoSearch = false;
-        break;
-    case 1:
-        s.MaxLpcOrder = 32;
-        s.FullStereoSearch = false;
-        break;
-    case 2:
-        s.MaxLpcOrder = 32;
-        s.Windows = 2;
-        break;
-    case 3:
-        s.MaxLpcOrder = 32;
-        s.MaxSplitDepth = 1;
-        s.Windows = 3;
-        s.OrderCandidates = 2;
-        s.PrecisionCount = 2;
-        s.Precisions[1] = 14;
-        break;
-    default:
-        s.MaxLpcOrder = 32;
-        s.MaxSplitDepth = 2;
-        s.Windows = kWindowKinds;
-        s.OrderCandidates = 2;
-        s.PrecisionCount = 2;
-        s.Precisions[1] = 14;
-        break;
-    }
-    return s;
-}
 
 size_t MaxPayloadSize(int channels, int bits, uint32_t samples) {
     const uint64_t perChannel = kSubframeHeaderBits + uint64_t(samples) * (bits + 1);
@@ -365,23 +252,17 @@ FrameCoder::FrameCoder(int channels, int bits, uint32_t maxSamples)
     work_.resize(maxSamples);
     residual_.resize(maxSamples);
     bestResidual_.resize(maxSamples);
-    windowed_.resize(maxSamples);
-    samplesAsDouble_.resize(maxSamples);
 }
 
 struct FrameCoder::Candidate {
     int Type = kVerbatim;
     int Order = 0;
-    int Precision = 0;
-    int Shift = 0;
-    int32_t Coefs[kMaxLpcOrder] = {};
     RicePlan Plan;
     uint64_t Bits = ~0ull;
 };
 
 // Picks the cheapest description of one channel and writes it.
-void FrameCoder::EncodeChannel(const int64_t* input, uint32_t n, int sbits,
-                               const SearchSettings& settings, BitWriter& out) {
+void FrameCoder::EncodeChannel(const int64_t* input, uint32_t n, int sbits, BitWriter& out) {
     uint64_t all = 0;
     for (uint32_t i = 0; i < n; ++i)
         all |= uint64_t(input[i]);
@@ -406,121 +287,15 @@ void FrameCoder::EncodeChannel(const int64_t* input, uint32_t n, int sbits,
     Candidate best;
     best.Bits = kSubframeHeaderBits + uint64_t(n) * sb;
     Candidate trial;
-    auto consider = [&](Candidate& c) {
-        if (c.Bits < best.Bits) {
-            best = c;
-            std::swap(residual_, bestResidual_);
-        }
-    };
-
     for (int order = 0; order <= kMaxFixedOrder && uint32_t(order) < n; ++order) {
         FixedResidual(x, n, order, residual_.data());
         trial.Type = kFixed;
         trial.Order = order;
-        PlanRice(residual_.data(), n, order, settings.MaxPartitionOrder, trial.Plan);
+        PlanRice(residual_.data(), n, order, kEncoderPartitionOrder, trial.Plan);
         trial.Bits = kSubframeHeaderBits + 3 + uint64_t(order) * sb + trial.Plan.Bits;
-        consider(trial);
-    }
-
-    const int maxOrder = std::min<int>(settings.MaxLpcOrder, int(n) - 1);
-    double* xd = samplesAsDouble_.data();
-    for (uint32_t i = 0; maxOrder > 0 && i < n; ++i)
-        xd[i] = double(x[i]);
-    for (int kind = 0; maxOrder > 0 && kind < settings.Windows; ++kind) {
-        if (windowLength_[kind] != n) {
-            MakeWindow(kind, n, windows_[kind]);
-            windowLength_[kind] = n;
-        }
-        const double* window = windows_[kind].data();
-        for (uint32_t i = 0; i < n; ++i)
-            windowed_[i] = xd[i] * window[i];
-        double autoc[kMaxLpcOrder + 1];
-        Autocorrelation(windowed_.data(), n, maxOrder, autoc);
-        if (autoc[0] <= 0)
-            continue;
-        autoc[0] *= 1.0 + 1e-10;
-
-        // Levinson-Durbin: the predictors of every order at once.
-        double lpc[kMaxLpcOrder] = {};
-        double coefs[kMaxLpcOrder][kMaxLpcOrder];
-        double error[kMaxLpcOrder];
-        double err = autoc[0];
-        int orders = 0;
-        for (int i = 0; i < maxOrder; ++i) {
-            double r = -autoc[i + 1];
-            for (int j = 0; j < i; ++j)
-                r -= lpc[j] * autoc[i - j];
-            r /= err;
-            lpc[i] = r;
-            int j = 0;
-            for (; j < (i >> 1); ++j) {
-                const double t = lpc[j];
-                lpc[j] += r * lpc[i - 1 - j];
-                lpc[i - 1 - j] += r * t;
-            }
-            if (i & 1)
-                lpc[j] += lpc[j] * r;
-            err *= 1.0 - r * r;
-            for (j = 0; j <= i; ++j)
-                coefs[i][j] = -lpc[j];
-            error[i] = err;
-            orders = i + 1;
-            if (!(err > 0))
-                break;
-        }
-
-        // Orders ranked by the residual size that the prediction error promises.
-        int ranked[kMaxLpcOrder];
-        double estimate[kMaxLpcOrder];
-        for (int o = 0; o < orders; ++o) {
-            const double perSample =
-                error[o] > 0 ? std::max(0.0, 0.5 * std::log2(error[o] * 0.5 / n)) : 0.0;
-            estimate[o] = perSample * (n - o - 1) + (o + 1) * (settings.Precisions[0] + sb);
-            ranked[o] = o;
-        }
-        const int tries = std::min(orders, std::max(1, settings.OrderCandidates));
-        std::partial_sort(ranked, ranked + tries, ranked + orders,
-                          [&](int a, int b) { return estimate[a] < estimate[b]; });
-
-        for (int t = 0; t < tries; ++t) {
-            const int o = ranked[t];
-            const int order = o + 1;
-            double cmax = 0;
-            for (int j = 0; j < order; ++j)
-                cmax = std::max(cmax, std::fabs(coefs[o][j]));
-            if (!(cmax > 0) || !std::isfinite(cmax))
-                continue;
-            for (int pi = 0; pi < settings.PrecisionCount; ++pi) {
-                const int precision = settings.Precisions[pi];
-                int log2cmax;
-                std::frexp(cmax, &log2cmax);
-                log2cmax--;
-                int shift = precision - 2 - log2cmax;
-                if (shift > 31)
-                    shift = 31;
-                if (shift < 0)
-                    continue;
-                const int32_t qmax = (1 << (precision - 1)) - 1;
-                const int32_t qmin = -(1 << (precision - 1));
-                double carry = 0;
-                for (int j = 0; j < order; ++j) {
-                    carry += coefs[o][j] * double(int64_t(1) << shift);
-                    const double rounded = std::lround(carry);
-                    const int32_t q = int32_t(std::clamp<double>(rounded, qmin, qmax));
-                    trial.Coefs[j] = q;
-                    carry -= q;
-                }
-                if (!LpcResidual(x, xd, n, order, trial.Coefs, shift, residual_.data()))
-                    continue;
-                trial.Type = kLpc;
-                trial.Order = order;
-                trial.Precision = precision;
-                trial.Shift = shift;
-                PlanRice(residual_.data(), n, order, settings.MaxPartitionOrder, trial.Plan);
-                trial.Bits =
-                    kSubframeHeaderBits + 14 + uint64_t(order) * (precision + sb) + trial.Plan.Bits;
-                consider(trial);
-            }
+        if (trial.Bits < best.Bits) {
+            best = trial;
+            std::swap(residual_, bestResidual_);
         }
     }
 
@@ -531,15 +306,7 @@ void FrameCoder::EncodeChannel(const int64_t* input, uint32_t n, int sbits,
             out.PutSigned(x[i], sb);
         return;
     }
-    if (best.Type == kFixed) {
-        out.Put(best.Order, 3);
-    } else {
-        out.Put(best.Order - 1, 5);
-        out.Put(best.Precision - 1, 4);
-        out.Put(best.Shift, 5);
-        for (int j = 0; j < best.Order; ++j)
-            out.PutSigned(best.Coefs[j], best.Precision);
-    }
+    out.Put(best.Order, 3);
     for (int i = 0; i < best.Order; ++i)
         out.PutSigned(x[i], sb);
     WriteResidual(bestResidual_.data(), n, best.Order, best.Plan, out);
@@ -599,15 +366,15 @@ bool FrameCoder::DecodeChannel(BitReader& in, uint32_t n, int sbits, int64_t* x)
     return true;
 }
 
-// A frame is one block or, where the encoder found it cheaper, two halves,
+// A frame is one block or, where an encoder found it cheaper, two halves,
 // each again whole or halved, down to the depth that the payload's first two
-// bits allow. A transient then costs its short block only.
+// bits allow. A transient then costs its short block only. This encoder
+// never halves: it writes depth 0.
 bool FrameCoder::CanSplit(uint32_t n, int depth) const {
     return depth < splitDepth_ && n >= 2 * kMinSplitBlock;
 }
 
-void FrameCoder::Encode(const int32_t* interleaved, uint32_t n, const SearchSettings& settings,
-                        std::vector<uint8_t>& payload) {
+void FrameCoder::Encode(const int32_t* interleaved, uint32_t n, std::vector<uint8_t>& payload) {
     for (int c = 0; c < channels_; ++c) {
         int64_t* p = planes_[c].data();
         for (uint32_t i = 0; i < n; ++i)
@@ -623,76 +390,41 @@ void FrameCoder::Encode(const int32_t* interleaved, uint32_t n, const SearchSett
             side[i] = l[i] - r[i];
         }
     }
-    splitDepth_ = std::clamp(settings.MaxSplitDepth, 0, kMaxSplitDepth);
     BitWriter& out = frameOut_;
     out.Clear();
-    out.Put(splitDepth_, 2);
-    EncodeBlock(0, n, 0, settings, out);
+    out.Put(0, 2); // the split depth
+    EncodeWhole(n, out);
     const std::vector<uint8_t>& bytes = out.Finish();
     payload.assign(bytes.begin(), bytes.end());
 }
 
-void FrameCoder::EncodeBlock(uint32_t from, uint32_t n, int depth, const SearchSettings& settings,
-                             BitWriter& out) {
-    BitWriter& whole = wholeOut_[depth];
-    whole.Clear();
-    EncodeWhole(from, n, settings, whole);
-    if (!CanSplit(n, depth)) {
-        out.Append(whole);
-        return;
-    }
-    BitWriter& halves = splitOut_[depth];
-    halves.Clear();
-    EncodeBlock(from, n / 2, depth + 1, settings, halves);
-    EncodeBlock(from + n / 2, n - n / 2, depth + 1, settings, halves);
-    const bool split = halves.Bits() < whole.Bits();
-    out.Put(split, 1);
-    out.Append(split ? halves : whole);
-}
-
-void FrameCoder::EncodeWhole(uint32_t from, uint32_t n, const SearchSettings& settings,
-                             BitWriter& out) {
+void FrameCoder::EncodeWhole(uint32_t n, BitWriter& out) {
     if (channels_ != 2) {
         for (int c = 0; c < channels_; ++c)
-            EncodeChannel(planes_[c].data() + from, n, bits_, settings, out);
+            EncodeChannel(planes_[c].data(), n, bits_, out);
         return;
     }
-    // Modes: left/right, left/side, side/right, mid/side. Either all four
-    // channels are coded and the cheapest pair kept, or the pair is chosen by
-    // an estimate of their cost and only it is coded.
+    // Modes: left/right, left/side, side/right, mid/side. The pair is chosen
+    // by an estimate of each channel's cost, and only it is coded.
     const int widths[4] = {bits_, bits_, bits_, bits_ + 1};
     const int pairs[4][2] = {{0, 1}, {0, 3}, {3, 1}, {2, 3}};
     double cost[4];
-    if (settings.FullStereoSearch) {
-        for (int k = 0; k < 4; ++k) {
-            channelOut_[k].Clear();
-            EncodeChannel(planes_[k].data() + from, n, widths[k], settings, channelOut_[k]);
-            cost[k] = double(channelOut_[k].Bits());
+    for (int k = 0; k < 4; ++k) {
+        const int64_t* x = planes_[k].data();
+        uint64_t sum = 0;
+        for (uint32_t i = 2; i < n; ++i) {
+            const int64_t e = x[i] - 2 * x[i - 1] + x[i - 2];
+            sum += uint64_t(e < 0 ? -e : e);
         }
-    } else {
-        for (int k = 0; k < 4; ++k) {
-            const int64_t* x = planes_[k].data() + from;
-            uint64_t sum = 0;
-            for (uint32_t i = 2; i < n; ++i) {
-                const int64_t e = x[i] - 2 * x[i - 1] + x[i - 2];
-                sum += uint64_t(e < 0 ? -e : e);
-            }
-            cost[k] = n * std::log2(1.0 + double(sum) / n);
-        }
+        cost[k] = n * std::log2(1.0 + double(sum) / n);
     }
     int mode = 0;
     for (int m = 1; m < 4; ++m)
         if (cost[pairs[m][0]] + cost[pairs[m][1]] < cost[pairs[mode][0]] + cost[pairs[mode][1]])
             mode = m;
-    if (!settings.FullStereoSearch) {
-        for (int k : pairs[mode]) {
-            channelOut_[k].Clear();
-            EncodeChannel(planes_[k].data() + from, n, widths[k], settings, channelOut_[k]);
-        }
-    }
     out.Put(mode, 2);
-    out.Append(channelOut_[pairs[mode][0]]);
-    out.Append(channelOut_[pairs[mode][1]]);
+    for (int k : pairs[mode])
+        EncodeChannel(planes_[k].data(), n, widths[k], out);
 }
 
 bool FrameCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32_t* interleaved) {

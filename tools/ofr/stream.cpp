@@ -14,7 +14,7 @@
 // Numbers are little-endian. Each part carries its own CRC, so a check needs
 // no decoding and a repair can find the next intact frame after damage.
 //
-// Header bytes: 0 magic, 4 version, 5 preset, 6 coder (0 blocks of linear
+// Header bytes: 0 magic, 4 version, 5 preset, 6 coder (0 blocks of fixed
 // prediction, frame_codec.cpp; 1 adaptive segments, adaptive_codec.cpp), 8
 // format tag, 10 channels, 12 bits, 14 valid bits, 16 block align, 20 sample
 // rate, 24 frame length, 28 samples (64 bits), 36 prefix size, 40 trailer
@@ -214,10 +214,9 @@ class UnitCoder {
 class BlockUnitCoder : public UnitCoder {
   public:
     explicit BlockUnitCoder(const Header& h)
-        : coder_(h.Format.Channels, h.Format.Bits, h.FrameSamples),
-          settings_(SettingsForPreset(h.Preset)) {}
+        : coder_(h.Format.Channels, h.Format.Bits, h.FrameSamples) {}
     void Encode(const int32_t* samples, uint32_t n, std::vector<uint8_t>& payload) override {
-        coder_.Encode(samples, n, settings_, payload);
+        coder_.Encode(samples, n, payload);
     }
     bool Decode(const uint8_t* payload, size_t size, uint32_t n, int32_t* samples) override {
         return coder_.Decode(payload, size, n, samples);
@@ -225,7 +224,6 @@ class BlockUnitCoder : public UnitCoder {
 
   private:
     FrameCoder coder_;
-    SearchSettings settings_;
 };
 
 class AdaptiveUnitCoder : public UnitCoder {
