@@ -15,7 +15,7 @@
 // no decoding and a repair can find the next intact frame after damage.
 //
 // Header bytes: 0 magic, 4 version, 5 preset, 6 coder (0 blocks of fixed
-// prediction, frame_codec.cpp; 1 adaptive segments, adaptive_codec.cpp), 8
+// prediction, block_codec.cpp; 1 adaptive segments, adaptive_codec.cpp), 8
 // format tag, 10 channels, 12 bits, 14 valid bits, 16 block align, 20 sample
 // rate, 24 frame length, 28 samples (64 bits), 36 prefix size, 40 trailer
 // size (64), 48 WAV file size (64), 56 stream identifier, 60 CRC-32.
@@ -49,7 +49,7 @@
 
 #include "adaptive_codec.h"
 #include "crc32.h"
-#include "frame_codec.h"
+#include "block_codec.h"
 #include "ofr.h"
 #include "pipeline.h"
 #include "wav.h"
@@ -199,7 +199,7 @@ struct Header {
     }
     size_t MaxPayload(uint32_t n) const {
         return Coder == kAdaptiveCoder ? MaxSegmentPayload(Format.Channels, Format.Bits, n)
-                                       : MaxPayloadSize(Format.Channels, Format.Bits, n);
+                                       : MaxBlockPayload(Format.Channels, Format.Bits, n);
     }
 };
 
@@ -223,7 +223,7 @@ class BlockUnitCoder : public UnitCoder {
     }
 
   private:
-    FrameCoder coder_;
+    BlockCoder coder_;
 };
 
 class AdaptiveUnitCoder : public UnitCoder {
@@ -331,7 +331,7 @@ Result ReadHeader(Input& in, Header* h) {
     const AudioFormat& f = h->Format;
     const uint64_t maxFrame = h->Coder == kAdaptiveCoder
                                   ? kSegmentValues / std::max<int>(1, f.Channels)
-                                  : kMaxFrameSamples;
+                                  : kMaxBlockSamples;
     const bool sane = (h->Coder == kBlockCoder || h->Coder == kAdaptiveCoder) && f.Channels >= 1 &&
                       f.Channels <= kMaxChannels &&
                       (f.Bits == 8 || f.Bits == 16 || f.Bits == 24 || f.Bits == 32) &&

@@ -1,10 +1,10 @@
 #pragma once
-// One frame of audio: the prediction and entropy coding of its channels, the
-// coder of preset 0. The decoder reads every payload the format allows:
-// fixed and linear predictors with quantised coefficients, frames halved into
-// shorter blocks, any stereo mode (version-1 streams used all of them). The
-// encoder writes the fast subset: fixed predictors only, whole frames, the
-// stereo mode chosen by an estimate.
+// The block coder, preset 0's: one block of audio (the payload of one frame),
+// the prediction and entropy coding of its channels. The decoder reads every
+// block the format allows: fixed and linear predictors with quantised
+// coefficients, blocks halved into shorter parts, any stereo mode (version-1
+// streams used all of them). The encoder writes the fast subset: fixed
+// predictors only, whole blocks, the stereo mode chosen by an estimate.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,30 +14,30 @@
 namespace ofr::detail {
 
 inline constexpr int kMaxChannels = 8;
-inline constexpr uint32_t kMaxFrameSamples = 65536;
+inline constexpr uint32_t kMaxBlockSamples = 65536;
 inline constexpr int kMaxLpcOrder = 32;
 inline constexpr int kMaxSplitDepth = 3;
 inline constexpr uint32_t kMinSplitBlock = 256;
 
-// The largest payload a frame of this shape may have; larger is damage.
-size_t MaxPayloadSize(int channels, int bits, uint32_t samples);
+// The largest payload a block of this shape may have; larger is damage.
+size_t MaxBlockPayload(int channels, int bits, uint32_t samples);
 
-class FrameCoder {
+class BlockCoder {
   public:
-    FrameCoder(int channels, int bits, uint32_t maxSamples);
+    BlockCoder(int channels, int bits, uint32_t maxSamples);
 
     // Compresses n samples per channel, interleaved, into payload.
     void Encode(const int32_t* interleaved, uint32_t n, std::vector<uint8_t>& payload);
 
     // Restores n samples per channel; false when the payload is not a valid
-    // frame of this shape.
+    // block of this shape.
     bool Decode(const uint8_t* payload, size_t size, uint32_t n, int32_t* interleaved);
 
   private:
     struct Candidate;
     bool CanSplit(uint32_t n, int depth) const;
-    void EncodeWhole(uint32_t n, BitWriter& out);
-    bool DecodeBlock(BitReader& in, uint32_t from, uint32_t n, int depth);
+    void EncodeChannels(uint32_t n, BitWriter& out);
+    bool DecodePart(BitReader& in, uint32_t from, uint32_t n, int depth);
     void EncodeChannel(const int64_t* x, uint32_t n, int sbits, BitWriter& out);
     bool DecodeChannel(BitReader& in, uint32_t n, int sbits, int64_t* x);
 
@@ -48,7 +48,7 @@ class FrameCoder {
     std::vector<int64_t> residual_;
     std::vector<int64_t> bestResidual_;
     int splitDepth_ = 0; // as the payload being decoded says
-    BitWriter frameOut_;
+    BitWriter blockOut_;
 };
 
 } // namespace ofr::detail

@@ -1,6 +1,6 @@
 // The block coder: a decoder for all of its format, an encoder for the fixed
-// predictors of preset 0 (see frame_codec.h).
-#include "frame_codec.h"
+// predictors of preset 0 (see block_codec.h).
+#include "block_codec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,14 +10,14 @@ namespace ofr::detail {
 
 namespace {
 
-enum SubframeType { kConstant = 0, kVerbatim = 1, kFixed = 2, kLpc = 3 };
+enum ChannelType { kConstant = 0, kVerbatim = 1, kFixed = 2, kLpc = 3 };
 
 constexpr int kEscape = 31; // the Rice parameter that means "raw values follow"
 constexpr int kMaxRiceParameter = 30;
 constexpr int kResidualBits = 40; // every zigzagged residual is below 2^40
 constexpr int kMaxFixedOrder = 4;
 constexpr int kMaxPartitionOrder = 8;
-constexpr int kSubframeHeaderBits = 8;
+constexpr int kChannelHeaderBits = 8;
 // The encoder tries partition orders up to this; the format allows more.
 constexpr int kEncoderPartitionOrder = 4;
 
@@ -241,12 +241,12 @@ bool LpcRestore(int64_t* x, uint32_t n, int order, const int32_t* q, int shift, 
 
 } // namespace
 
-size_t MaxPayloadSize(int channels, int bits, uint32_t samples) {
-    const uint64_t perChannel = kSubframeHeaderBits + uint64_t(samples) * (bits + 1);
+size_t MaxBlockPayload(int channels, int bits, uint32_t samples) {
+    const uint64_t perChannel = kChannelHeaderBits + uint64_t(samples) * (bits + 1);
     return size_t((channels * perChannel + 2 + 7) / 8 + 16);
 }
 
-FrameCoder::FrameCoder(int channels, int bits, uint32_t maxSamples)
+BlockCoder::BlockCoder(int channels, int bits, uint32_t maxSamples)
     : channels_(channels), bits_(bits) {
     planes_.assign(channels + 2, std::vector<int64_t>(maxSamples));
     work_.resize(maxSamples);
@@ -254,7 +254,7 @@ FrameCoder::FrameCoder(int channels, int bits, uint32_t maxSamples)
     bestResidual_.resize(maxSamples);
 }
 
-struct FrameCoder::Candidate {
+struct BlockCoder::Candidate {
     int Type = kVerbatim;
     int Order = 0;
     RicePlan Plan;
@@ -262,7 +262,7 @@ struct FrameCoder::Candidate {
 };
 
 // Picks the cheapest description of one channel and writes it.
-void FrameCoder::EncodeChannel(const int64_t* input, uint32_t n, int sbits, BitWriter& out) {
+void BlockCoder::EncodeChannel(const int64_t* input, uint32_t n, int sbits, BitWriter& out) {
     uint64_t all = 0;
     for (uint32_t i = 0; i < n; ++i)
         all |= uint64_t(input[i]);
@@ -285,14 +285,14 @@ void FrameCoder::EncodeChannel(const int64_t* input, uint32_t n, int sbits, BitW
     }
 
     Candidate best;
-    best.Bits = kSubframeHeaderBits + uint64_t(n) * sb;
+    best.Bits = kChannelHeaderBits + uint64_t(n) * sb;
     Candidate trial;
     for (int order = 0; order <= kMaxFixedOrder && uint32_t(order) < n; ++order) {
         FixedResidual(x, n, order, residual_.data());
         trial.Type = kFixed;
         trial.Order = order;
         PlanRice(residual_.data(), n, order, kEncoderPartitionOrder, trial.Plan);
-        trial.Bits = kSubframeHeaderBits + 3 + uint64_t(order) * sb + trial.Plan.Bits;
+        trial.Bits = kChannelHeaderBits + 3 + uint64_t(order) * sb + trial.Plan.Bits;
         if (trial.Bits < best.Bits) {
             best = trial;
             std::swap(residual_, bestResidual_);
@@ -312,7 +312,7 @@ void FrameCoder::EncodeChannel(const int64_t* input, uint32_t n, int sbits, BitW
     WriteResidual(bestResidual_.data(), n, best.Order, best.Plan, out);
 }
 
-bool FrameCoder::DecodeChannel(BitReader& in, uint32_t n, int sbits, int64_t* x) {
+bool BlockCoder::DecodeChannel(BitReader& in, uint32_t n, int sbits, int64_t* x) {
     const int type = int(in.Get(2));
     const int wasted = int(in.Get(6));
     if (wasted >= sbits)
@@ -366,15 +366,15 @@ bool FrameCoder::DecodeChannel(BitReader& in, uint32_t n, int sbits, int64_t* x)
     return true;
 }
 
-// A frame is one block or, where an encoder found it cheaper, two halves,
+// A block is coded whole or, where an encoder found it cheaper, as two halves,
 // each again whole or halved, down to the depth that the payload's first two
 // bits allow. A transient then costs its short block only. This encoder
 // never halves: it writes depth 0.
-bool FrameCoder::CanSplit(uint32_t n, int depth) const {
+bool BlockCoder::CanSplit(uint32_t n, int depth) const {
     return depth < splitDepth_ && n >= 2 * kMinSplitBlock;
 }
 
-void FrameCoder::Encode(const int32_t* interleaved, uint32_t n, std::vector<uint8_t>& payload) {
+void BlockCoder::Encode(const int32_t* interleaved, uint32_t n, std::vector<uint8_t>& payload) {
     for (int c = 0; c < channels_; ++c) {
         int64_t* p = planes_[c].data();
         for (uint32_t i = 0; i < n; ++i)
@@ -390,15 +390,15 @@ void FrameCoder::Encode(const int32_t* interleaved, uint32_t n, std::vector<uint
             side[i] = l[i] - r[i];
         }
     }
-    BitWriter& out = frameOut_;
+    BitWriter& out = blockOut_;
     out.Clear();
     out.Put(0, 2); // the split depth
-    EncodeWhole(n, out);
+    EncodeChannels(n, out);
     const std::vector<uint8_t>& bytes = out.Finish();
     payload.assign(bytes.begin(), bytes.end());
 }
 
-void FrameCoder::EncodeWhole(uint32_t n, BitWriter& out) {
+void BlockCoder::EncodeChannels(uint32_t n, BitWriter& out) {
     if (channels_ != 2) {
         for (int c = 0; c < channels_; ++c)
             EncodeChannel(planes_[c].data(), n, bits_, out);
@@ -427,10 +427,10 @@ void FrameCoder::EncodeWhole(uint32_t n, BitWriter& out) {
         EncodeChannel(planes_[k].data(), n, widths[k], out);
 }
 
-bool FrameCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32_t* interleaved) {
+bool BlockCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32_t* interleaved) {
     BitReader in(payload, size);
     splitDepth_ = int(in.Get(2));
-    if (splitDepth_ > kMaxSplitDepth || !DecodeBlock(in, 0, n, 0) || in.Bad())
+    if (splitDepth_ > kMaxSplitDepth || !DecodePart(in, 0, n, 0) || in.Bad())
         return false;
     for (int c = 0; c < channels_; ++c) {
         const int64_t* x = planes_[c].data();
@@ -440,10 +440,10 @@ bool FrameCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32_t
     return true;
 }
 
-bool FrameCoder::DecodeBlock(BitReader& in, uint32_t from, uint32_t n, int depth) {
+bool BlockCoder::DecodePart(BitReader& in, uint32_t from, uint32_t n, int depth) {
     if (CanSplit(n, depth) && in.Get(1))
-        return DecodeBlock(in, from, n / 2, depth + 1) &&
-               DecodeBlock(in, from + n / 2, n - n / 2, depth + 1);
+        return DecodePart(in, from, n / 2, depth + 1) &&
+               DecodePart(in, from + n / 2, n - n / 2, depth + 1);
     if (channels_ != 2) {
         for (int c = 0; c < channels_; ++c)
             if (!DecodeChannel(in, n, bits_, planes_[c].data() + from))
