@@ -1,5 +1,40 @@
-// The block coder: a decoder for all of its format, an encoder for the fixed
-// predictors of preset 0 (see block_codec.h).
+// The payload of a block, a stream of bits, most significant first (bits.h),
+// the last byte padded with zeros; each field's width is a constant below:
+//
+//   split depth   kSplitDepthBits, at most kMaxSplitDepth: how often the
+//                 block may have been halved
+//   the block     when halving is still allowed (depth below the split depth,
+//                 at least 2 * kMinSplitBlock samples) first kSplitFlagBits:
+//                 1 when two blocks of half the length follow, the second
+//                 taking the odd sample, each read again from "the block"
+//                 one level deeper; else, for two channels, kStereoModeBits:
+//                 0 left and right, 1 left and side, 2 side and right, 3 mid
+//                 and side (mid = (left + right) >> 1, side = left - right,
+//                 one bit wider, the mid's lost bit being the side's lowest),
+//                 then those two channels; for other counts each channel
+//   a channel     kChannelTypeBits: 0 constant, 1 verbatim, 2 fixed
+//                 predictor, 3 linear predictor; kWastedBits: low bits zero
+//                 in every sample, removed before coding; then, the samples
+//                 being w bits wide less those (two's complement):
+//                 constant: one sample; verbatim: every sample;
+//                 fixed: kFixedOrderBits, the order (at most 4: the
+//                 differences of that order), that many first samples, the
+//                 residual;
+//                 linear: kLpcOrderBits order - 1, kLpcPrecisionBits
+//                 precision - 1, kLpcShiftBits shift, order coefficients of
+//                 precision bits, order first samples, the residual; the
+//                 prediction is the sum of coefficient j times the sample j + 1
+//                 back, shifted down by shift
+//   the residual  kPartitionOrderBits, the order p (at most 8): 2^p equal
+//                 partitions, the first without the first samples; each
+//                 kRiceParameterBits k and its values zigzagged (2v, or
+//                 -2v - 1 below zero): below kEscape, each as its value >> k
+//                 in unary (that many zeros, then a one) and its low k bits;
+//                 kEscape, then kEscapeWidthBits w and each value in w bits
+//
+// The decoder reads all of it (version-1 streams used every part); the
+// encoder writes fixed predictors only, whole blocks, the stereo mode chosen
+// by an estimate: the fast subset that preset 0 runs.
 #include "block_codec.h"
 
 #include <algorithm>
@@ -17,7 +52,19 @@ constexpr int kMaxRiceParameter = 30;
 constexpr int kResidualBits = 40; // every zigzagged residual is below 2^40
 constexpr int kMaxFixedOrder = 4;
 constexpr int kMaxPartitionOrder = 8;
-constexpr int kChannelHeaderBits = 8;
+constexpr int kSplitDepthBits = 2;
+constexpr int kSplitFlagBits = 1;
+constexpr int kStereoModeBits = 2;
+constexpr int kChannelTypeBits = 2;
+constexpr int kWastedBits = 6;
+constexpr int kFixedOrderBits = 3;
+constexpr int kLpcOrderBits = 5;
+constexpr int kLpcPrecisionBits = 4;
+constexpr int kLpcShiftBits = 5;
+constexpr int kPartitionOrderBits = 4;
+constexpr int kRiceParameterBits = 5;
+constexpr int kEscapeWidthBits = 6;
+constexpr int kChannelHeaderBits = kChannelTypeBits + kWastedBits;
 // The encoder tries partition orders up to this; the format allows more.
 constexpr int kEncoderPartitionOrder = 4;
 
@@ -50,7 +97,7 @@ struct RicePlan {
 uint64_t PartitionCost(uint64_t count, uint64_t sum, uint64_t max, uint8_t* param,
                        uint8_t* escapeBits) {
     const int width = BitsFor(max);
-    uint64_t best = 5 + 6 + count * width;
+    uint64_t best = kRiceParameterBits + kEscapeWidthBits + count * width;
     *param = kEscape;
     *escapeBits = uint8_t(width);
     if (count == 0)
@@ -59,7 +106,7 @@ uint64_t PartitionCost(uint64_t count, uint64_t sum, uint64_t max, uint8_t* para
     if (sum > count)
         k0 = BitsFor(sum / count) - 1;
     for (int k = std::max(0, k0 - 1); k <= std::min(kMaxRiceParameter, k0 + 1); ++k) {
-        const uint64_t cost = 5 + count * (k + 1) + (sum >> k);
+        const uint64_t cost = kRiceParameterBits + count * (k + 1) + (sum >> k);
         if (cost < best) {
             best = cost;
             *param = uint8_t(k);
@@ -96,7 +143,7 @@ void PlanRice(const int64_t* e, uint32_t n, int warm, int maxOrder, RicePlan& pl
     RicePlan trial;
     for (int order = top;; --order) {
         const uint32_t count = 1u << order;
-        uint64_t bits = 4;
+        uint64_t bits = kPartitionOrderBits;
         for (uint32_t p = 0; p < count; ++p)
             bits +=
                 PartitionCost(counts[p], sums[p], maxes[p], &trial.Params[p], &trial.EscapeBits[p]);
@@ -117,17 +164,17 @@ void PlanRice(const int64_t* e, uint32_t n, int warm, int maxOrder, RicePlan& pl
 }
 
 void WriteResidual(const int64_t* e, uint32_t n, int warm, const RicePlan& plan, BitWriter& out) {
-    out.Put(plan.Order, 4);
+    out.Put(plan.Order, kPartitionOrderBits);
     const uint32_t parts = 1u << plan.Order;
     const uint32_t size = n >> plan.Order;
     for (uint32_t p = 0; p < parts; ++p) {
         const uint32_t begin = p == 0 ? uint32_t(warm) : p * size;
         const uint32_t end = (p + 1) * size;
         const int k = plan.Params[p];
-        out.Put(k, 5);
+        out.Put(k, kRiceParameterBits);
         if (k == kEscape) {
             const int w = plan.EscapeBits[p];
-            out.Put(w, 6);
+            out.Put(w, kEscapeWidthBits);
             for (uint32_t i = begin; i < end; ++i)
                 out.PutLong(Zigzag(e[i]), w);
         } else {
@@ -141,7 +188,7 @@ void WriteResidual(const int64_t* e, uint32_t n, int warm, const RicePlan& plan,
 }
 
 bool ReadResidual(BitReader& in, uint32_t n, int warm, int64_t* e) {
-    const int order = int(in.Get(4));
+    const int order = int(in.Get(kPartitionOrderBits));
     if (order > kMaxPartitionOrder || n % (1u << order) != 0 || (n >> order) < uint32_t(warm))
         return false;
     const uint32_t parts = 1u << order;
@@ -149,9 +196,9 @@ bool ReadResidual(BitReader& in, uint32_t n, int warm, int64_t* e) {
     for (uint32_t p = 0; p < parts; ++p) {
         const uint32_t begin = p == 0 ? uint32_t(warm) : p * size;
         const uint32_t end = (p + 1) * size;
-        const int k = int(in.Get(5));
+        const int k = int(in.Get(kRiceParameterBits));
         if (k == kEscape) {
-            const int w = int(in.Get(6));
+            const int w = int(in.Get(kEscapeWidthBits));
             if (w > kResidualBits)
                 return false;
             for (uint32_t i = begin; i < end; ++i)
@@ -243,7 +290,7 @@ bool LpcRestore(int64_t* x, uint32_t n, int order, const int32_t* q, int shift, 
 
 size_t MaxBlockPayload(int channels, int bits, uint32_t samples) {
     const uint64_t perChannel = kChannelHeaderBits + uint64_t(samples) * (bits + 1);
-    return size_t((channels * perChannel + 2 + 7) / 8 + 16);
+    return size_t((channels * perChannel + kSplitDepthBits + 7) / 8 + 16);
 }
 
 BlockCoder::BlockCoder(int channels, int bits, uint32_t maxSamples)
@@ -278,8 +325,8 @@ void BlockCoder::EncodeChannel(const int64_t* input, uint32_t n, int sbits, BitW
     for (uint32_t i = 1; i < n && constant; ++i)
         constant = x[i] == x[0];
     if (constant) {
-        out.Put(kConstant, 2);
-        out.Put(wasted, 6);
+        out.Put(kConstant, kChannelTypeBits);
+        out.Put(wasted, kWastedBits);
         out.PutSigned(n ? x[0] : 0, sb);
         return;
     }
@@ -292,29 +339,29 @@ void BlockCoder::EncodeChannel(const int64_t* input, uint32_t n, int sbits, BitW
         trial.Type = kFixed;
         trial.Order = order;
         PlanRice(residual_.data(), n, order, kEncoderPartitionOrder, trial.Plan);
-        trial.Bits = kChannelHeaderBits + 3 + uint64_t(order) * sb + trial.Plan.Bits;
+        trial.Bits = kChannelHeaderBits + kFixedOrderBits + uint64_t(order) * sb + trial.Plan.Bits;
         if (trial.Bits < best.Bits) {
             best = trial;
             std::swap(residual_, bestResidual_);
         }
     }
 
-    out.Put(best.Type, 2);
-    out.Put(wasted, 6);
+    out.Put(best.Type, kChannelTypeBits);
+    out.Put(wasted, kWastedBits);
     if (best.Type == kVerbatim) {
         for (uint32_t i = 0; i < n; ++i)
             out.PutSigned(x[i], sb);
         return;
     }
-    out.Put(best.Order, 3);
+    out.Put(best.Order, kFixedOrderBits);
     for (int i = 0; i < best.Order; ++i)
         out.PutSigned(x[i], sb);
     WriteResidual(bestResidual_.data(), n, best.Order, best.Plan, out);
 }
 
 bool BlockCoder::DecodeChannel(BitReader& in, uint32_t n, int sbits, int64_t* x) {
-    const int type = int(in.Get(2));
-    const int wasted = int(in.Get(6));
+    const int type = int(in.Get(kChannelTypeBits));
+    const int wasted = int(in.Get(kWastedBits));
     if (wasted >= sbits)
         return false;
     const int sb = sbits - wasted;
@@ -333,14 +380,14 @@ bool BlockCoder::DecodeChannel(BitReader& in, uint32_t n, int sbits, int64_t* x)
             x[i] = in.GetSigned(sb);
         break;
     case kFixed:
-        order = int(in.Get(3));
+        order = int(in.Get(kFixedOrderBits));
         if (order > kMaxFixedOrder)
             return false;
         break;
     default:
-        order = int(in.Get(5)) + 1;
-        precision = int(in.Get(4)) + 1;
-        shift = int(in.Get(5));
+        order = int(in.Get(kLpcOrderBits)) + 1;
+        precision = int(in.Get(kLpcPrecisionBits)) + 1;
+        shift = int(in.Get(kLpcShiftBits));
         for (int j = 0; j < order; ++j)
             coefs[j] = int32_t(in.GetSigned(precision));
         break;
@@ -366,10 +413,10 @@ bool BlockCoder::DecodeChannel(BitReader& in, uint32_t n, int sbits, int64_t* x)
     return true;
 }
 
-// A block is coded whole or, where an encoder found it cheaper, as two halves,
-// each again whole or halved, down to the depth that the payload's first two
-// bits allow. A transient then costs its short block only. This encoder
-// never halves: it writes depth 0.
+// A block is coded whole or, where an encoder found it cheaper, as two
+// halves, each again whole or halved, down to the payload's split depth. A
+// transient then costs its short block only. This encoder never halves: it
+// writes depth 0.
 bool BlockCoder::CanSplit(uint32_t n, int depth) const {
     return depth < splitDepth_ && n >= 2 * kMinSplitBlock;
 }
@@ -392,7 +439,7 @@ void BlockCoder::Encode(const int32_t* interleaved, uint32_t n, std::vector<uint
     }
     BitWriter& out = blockOut_;
     out.Clear();
-    out.Put(0, 2); // the split depth
+    out.Put(0, kSplitDepthBits);
     EncodeChannels(n, out);
     const std::vector<uint8_t>& bytes = out.Finish();
     payload.assign(bytes.begin(), bytes.end());
@@ -422,14 +469,14 @@ void BlockCoder::EncodeChannels(uint32_t n, BitWriter& out) {
     for (int m = 1; m < 4; ++m)
         if (cost[pairs[m][0]] + cost[pairs[m][1]] < cost[pairs[mode][0]] + cost[pairs[mode][1]])
             mode = m;
-    out.Put(mode, 2);
+    out.Put(mode, kStereoModeBits);
     for (int k : pairs[mode])
         EncodeChannel(planes_[k].data(), n, widths[k], out);
 }
 
 bool BlockCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32_t* interleaved) {
     BitReader in(payload, size);
-    splitDepth_ = int(in.Get(2));
+    splitDepth_ = int(in.Get(kSplitDepthBits));
     if (splitDepth_ > kMaxSplitDepth || !DecodePart(in, 0, n, 0) || in.Bad())
         return false;
     for (int c = 0; c < channels_; ++c) {
@@ -441,7 +488,7 @@ bool BlockCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32_t
 }
 
 bool BlockCoder::DecodePart(BitReader& in, uint32_t from, uint32_t n, int depth) {
-    if (CanSplit(n, depth) && in.Get(1))
+    if (CanSplit(n, depth) && in.Get(kSplitFlagBits))
         return DecodePart(in, from, n / 2, depth + 1) &&
                DecodePart(in, from + n / 2, n - n / 2, depth + 1);
     if (channels_ != 2) {
@@ -450,7 +497,7 @@ bool BlockCoder::DecodePart(BitReader& in, uint32_t from, uint32_t n, int depth)
                 return false;
         return !in.Bad();
     }
-    const int mode = int(in.Get(2));
+    const int mode = int(in.Get(kStereoModeBits));
     const int first = mode == 2 ? bits_ + 1 : bits_;
     const int second = mode == 1 || mode == 3 ? bits_ + 1 : bits_;
     int64_t* a = planes_[0].data() + from;
