@@ -100,10 +100,16 @@ bool IsConstant(const int32_t* interleaved, uint32_t n, int channels) {
     return true;
 }
 
-constexpr size_t kFixedHeader = 4 + 7;
-constexpr size_t kSquaresHeader = 4 + 3;
-constexpr size_t kSquaresWideHeader = kSquaresHeader + 1;
-constexpr size_t kFilterHeader = 5;
+// The sizes of the segment header's parts, in bytes.
+constexpr size_t kCommonHeader = 4;     // method, wasted bits, coupling, filter count
+constexpr size_t kTapsBytes = 2;        // a tap count, little-endian
+constexpr size_t kFirstFilterHeader = 7; // own taps, partner taps, shift, input shift, step
+constexpr size_t kSquaresStageHeader = 3; // fixed coefficient, own taps, partner taps
+constexpr size_t kFilterHeader = 5;      // taps, shift, input shift, step
+constexpr size_t kFixedHeader = kCommonHeader + kFirstFilterHeader;
+constexpr size_t kSquaresHeader = kCommonHeader + kSquaresStageHeader;
+constexpr size_t kSquaresWideHeader = kSquaresHeader + 1; // and the stage's input shift
+constexpr size_t kCodedSizeBytes = 4;    // the split methods' range coded size
 constexpr int kHistoryWindow = 4096; // samples between moves of a history
 constexpr int kLengthContexts = 64;
 constexpr int kLengthSymbols = 64; // bit lengths 0-32 in a six-level tree
@@ -637,9 +643,17 @@ bool ShapeIsValid(const FilterShape& f) {
     return f.Taps >= 1 && f.Taps <= kMaxFilterTaps && f.Shift <= 30 && f.InputShift <= 24;
 }
 
+void PutTaps(std::vector<uint8_t>& out, uint16_t taps) {
+    for (size_t i = 0; i < kTapsBytes; ++i)
+        out.push_back(uint8_t(taps >> (8 * i)));
+}
+
+uint16_t GetTaps(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+
 void PutFilter(std::vector<uint8_t>& out, const FilterShape& f) {
-    out.push_back(uint8_t(f.Taps));
-    out.push_back(uint8_t(f.Taps >> 8));
+    PutTaps(out, f.Taps);
 }
 
 void PutFilterTail(std::vector<uint8_t>& out, const FilterShape& f) {
@@ -674,6 +688,86 @@ int LevelShift(const int32_t* x, uint32_t n, int channels, uint32_t fixed) {
 
 bool UsesSquares(const CascadeShape& s) {
     return s.SquaresOwn + s.SquaresPartner > 0;
+}
+
+// The header of an adaptive segment's payload (methods 1 to 6), laid out as
+// the head of this file says.
+struct SegmentHeader {
+    int Method = kAdaptive;
+    int Wasted = 0;
+    bool Coupled = false;
+    CascadeShape Shape;   // its Split as the method says
+    int SquaresShift = 0; // stored by method 6 only, else from the width
+};
+
+bool IsSquaresMethod(int method) {
+    return method == kSquares || method == kSquaresSplit || method == kSquaresWide;
+}
+
+void WriteSegmentHeader(const SegmentHeader& h, std::vector<uint8_t>& payload) {
+    const CascadeShape& shape = h.Shape;
+    payload.push_back(uint8_t(h.Method));
+    payload.push_back(uint8_t(h.Wasted));
+    payload.push_back(h.Coupled ? 1 : 0);
+    payload.push_back(uint8_t(shape.Count));
+    if (IsSquaresMethod(h.Method)) {
+        payload.push_back(shape.Fixed);
+        payload.push_back(shape.SquaresOwn);
+        payload.push_back(shape.SquaresPartner);
+        if (h.Method == kSquaresWide)
+            payload.push_back(uint8_t(h.SquaresShift));
+    } else {
+        PutFilter(payload, shape.First);
+        PutTaps(payload, shape.PartnerTaps);
+        PutFilterTail(payload, shape.First);
+    }
+    for (int j = 0; j < shape.Count; ++j) {
+        PutFilter(payload, shape.Cascade[j]);
+        PutFilterTail(payload, shape.Cascade[j]);
+    }
+}
+
+// Reads the header of a payload of methods 1 to 6 for samples of this width
+// and channel count: its size, or 0 when no valid segment starts so.
+size_t ReadSegmentHeader(const uint8_t* payload, size_t size, int bits, int channels,
+                         SegmentHeader* h) {
+    const int method = payload[0];
+    if (method < kAdaptive || method > kSquaresWide)
+        return 0;
+    const bool squares = IsSquaresMethod(method);
+    const bool wide = method >= kAdaptiveWide;
+    const size_t header = squares ? (wide ? kSquaresWideHeader : kSquaresHeader) : kFixedHeader;
+    if (size < header)
+        return 0;
+    h->Method = method;
+    h->Wasted = payload[1];
+    h->Coupled = payload[2] == 1;
+    CascadeShape& shape = h->Shape;
+    shape = CascadeShape();
+    shape.Count = payload[3];
+    shape.Split = method >= kAdaptiveSplit;
+    if (h->Wasted >= bits || payload[2] > 1 || (h->Coupled && channels < 2) ||
+        shape.Count > kMaxCascade || size < header + kFilterHeader * shape.Count)
+        return 0;
+    const uint8_t* p = payload + kCommonHeader;
+    h->SquaresShift = SquaresShift(bits - h->Wasted + (h->Coupled ? 1 : 0));
+    if (squares) {
+        shape.Fixed = p[0];
+        shape.SquaresOwn = p[1];
+        shape.SquaresPartner = p[2];
+        if (!UsesSquares(shape) || shape.Fixed > 32)
+            return 0;
+        p += kSquaresStageHeader;
+        if (wide)
+            h->SquaresShift = *p++;
+    } else {
+        shape.First = {GetTaps(p), p[4], p[5], p[6]};
+        shape.PartnerTaps = GetTaps(p + kTapsBytes);
+        p += kFirstFilterHeader;
+    }
+    for (int j = 0; j < shape.Count; ++j, p += kFilterHeader)
+        shape.Cascade[j] = {GetTaps(p), p[2], p[3], p[4]};
+    return size_t(p - payload);
 }
 
 SegmentPlan Plan(const std::vector<std::unique_ptr<ChannelState>>& channels,
@@ -860,28 +954,15 @@ void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
     }
     const DoublePrecision precision;
 
+    SegmentHeader header;
+    header.Method = squares ? (wide ? kSquaresWide : shape.Split ? kSquaresSplit : kSquares)
+                            : (wide ? kAdaptiveWide : shape.Split ? kAdaptiveSplit : kAdaptive);
+    header.Wasted = wasted;
+    header.Coupled = coupled;
+    header.Shape = shape;
+    header.SquaresShift = squaresShift;
     payload.clear();
-    payload.push_back(squares ? (wide ? kSquaresWide : shape.Split ? kSquaresSplit : kSquares)
-                              : (wide ? kAdaptiveWide : shape.Split ? kAdaptiveSplit : kAdaptive));
-    payload.push_back(uint8_t(wasted));
-    payload.push_back(coupled ? 1 : 0);
-    payload.push_back(uint8_t(shape.Count));
-    if (squares) {
-        payload.push_back(shape.Fixed);
-        payload.push_back(shape.SquaresOwn);
-        payload.push_back(shape.SquaresPartner);
-        if (wide)
-            payload.push_back(uint8_t(squaresShift));
-    } else {
-        PutFilter(payload, shape.First);
-        payload.push_back(uint8_t(shape.PartnerTaps));
-        payload.push_back(uint8_t(shape.PartnerTaps >> 8));
-        PutFilterTail(payload, shape.First);
-    }
-    for (int j = 0; j < shape.Count; ++j) {
-        PutFilter(payload, shape.Cascade[j]);
-        PutFilterTail(payload, shape.Cascade[j]);
-    }
+    WriteSegmentHeader(header, payload);
 
     RangeEncoder rc;
     rc.Clear();
@@ -891,7 +972,7 @@ void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
     const std::vector<uint8_t>& coded = rc.Finish();
     if (shape.Split) {
         const uint32_t bytes = uint32_t(coded.size());
-        for (int i = 0; i < 4; ++i)
+        for (size_t i = 0; i < kCodedSizeBytes; ++i)
             payload.push_back(uint8_t(bytes >> (8 * i)));
     }
     payload.insert(payload.end(), coded.begin(), coded.end());
@@ -920,52 +1001,29 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
             out[i] = out[i - size_t(channels_)];
         return true;
     }
-    if (method > kSquaresWide)
+    SegmentHeader header;
+    const size_t headerSize = ReadSegmentHeader(payload, size, bits_, channels_, &header);
+    if (headerSize == 0)
         return false;
-    const bool squares = method == kSquares || method == kSquaresSplit || method == kSquaresWide;
-    const bool split = method >= kAdaptiveSplit;
+    const CascadeShape& shape = header.Shape;
+    const int squaresShift = header.SquaresShift;
+    const int wasted = header.Wasted;
+    const bool coupled = header.Coupled;
+    const bool split = shape.Split;
     const bool wide = method >= kAdaptiveWide;
-    const size_t header = squares ? (wide ? kSquaresWideHeader : kSquaresHeader) : kFixedHeader;
-    if (size < header)
-        return false;
-    const int wasted = payload[1];
-    const bool coupled = payload[2] == 1;
-    CascadeShape shape;
-    shape.Count = payload[3];
-    shape.Split = split;
-    if (wasted >= bits_ || payload[2] > 1 || (coupled && channels_ < 2) ||
-        shape.Count > kMaxCascade || size < header + kFilterHeader * shape.Count)
-        return false;
-    const uint8_t* p = payload + 4;
-    int squaresShift = SquaresShift(bits_ - wasted + (coupled ? 1 : 0));
-    if (squares) {
-        shape.Fixed = p[0];
-        shape.SquaresOwn = p[1];
-        shape.SquaresPartner = p[2];
-        if (!UsesSquares(shape) || shape.Fixed > 32)
-            return false;
-        p += 3;
-        if (wide)
-            squaresShift = *p++;
-    } else {
-        shape.First = {uint16_t(p[0] | p[1] << 8), p[4], p[5], p[6]};
-        shape.PartnerTaps = uint16_t(p[2] | p[3] << 8);
-        p += 7;
-    }
-    for (int j = 0; j < shape.Count; ++j, p += kFilterHeader)
-        shape.Cascade[j] = {uint16_t(p[0] | p[1] << 8), p[2], p[3], p[4]};
     if (!Prepare(shape, squaresShift))
         return false;
     const DoublePrecision precision;
 
+    const uint8_t* p = payload + headerSize;
     size_t coded = size - size_t(p - payload);
     const uint8_t* rawStart = payload + size;
     if (split) {
-        if (coded < 4)
+        if (coded < kCodedSizeBytes)
             return false;
         const uint32_t bytes = uint32_t(p[0] | p[1] << 8 | p[2] << 16) | uint32_t(p[3]) << 24;
-        p += 4;
-        coded -= 4;
+        p += kCodedSizeBytes;
+        coded -= kCodedSizeBytes;
         if (bytes > coded)
             return false;
         rawStart = p + bytes;
