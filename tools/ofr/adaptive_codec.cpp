@@ -490,32 +490,9 @@ struct SegmentPlan {
     int SquaresShift;
 };
 
-namespace plain {
-#define OFR_STEPS_SSE2 0
-OFR_PLAIN_BEGIN
-#include "adaptive_kernels.inc"
-#include "adaptive_steps.inc"
-OFR_PLAIN_END
-#undef OFR_STEPS_SSE2
-} // namespace plain
-#ifdef OFR_X86_KERNELS
-OFR_TARGET_BEGIN("sse2")
-namespace sse2 {
-#define OFR_STEPS_SSE2 1
-#include "adaptive_kernels.inc"
-#include "adaptive_steps.inc"
-#undef OFR_STEPS_SSE2
-}
-OFR_TARGET_END
-OFR_TARGET_BEGIN("avx2")
-namespace avx2 {
-#define OFR_STEPS_SSE2 1
-#include "adaptive_kernels.inc"
-#include "adaptive_steps.inc"
-#undef OFR_STEPS_SSE2
-}
-OFR_TARGET_END
-#endif
+#define OFR_KERNEL_FILE "adaptive_steps.inc"
+#include "kernel_variants.inc"
+#undef OFR_KERNEL_FILE
 
 struct StepSet {
     using EncodeSteps = void (*)(const SegmentPlan&, const int32_t*, uint32_t, RangeEncoder&,
