@@ -102,15 +102,15 @@ bool IsConstant(const int32_t* interleaved, uint32_t n, int channels) {
 }
 
 // The sizes of the segment header's parts, in bytes.
-constexpr size_t kCommonHeader = 4;     // method, wasted bits, coupling, filter count
-constexpr size_t kTapsBytes = 2;        // a tap count, little-endian
-constexpr size_t kFirstFilterHeader = 7; // own taps, partner taps, shift, input shift, step
+constexpr size_t kCommonHeader = 4;       // method, wasted bits, coupling, filter count
+constexpr size_t kTapsBytes = 2;          // a tap count, little-endian
+constexpr size_t kFirstFilterHeader = 7;  // own taps, partner taps, shift, input shift, step
 constexpr size_t kSquaresStageHeader = 3; // fixed coefficient, own taps, partner taps
-constexpr size_t kFilterHeader = 5;      // taps, shift, input shift, step
+constexpr size_t kFilterHeader = 5;       // taps, shift, input shift, step
 constexpr size_t kFixedHeader = kCommonHeader + kFirstFilterHeader;
 constexpr size_t kSquaresHeader = kCommonHeader + kSquaresStageHeader;
 constexpr size_t kSquaresWideHeader = kSquaresHeader + 1; // and the stage's input shift
-constexpr size_t kCodedSizeBytes = 4;    // the split methods' range coded size
+constexpr size_t kCodedSizeBytes = 4; // the split methods' range coded size
 // Segments of at least this many samples choose their coupling by a trial
 // on a part of them, without the first kTrialSkips filters of the cascade.
 constexpr uint32_t kTrialSegment = 65536;

@@ -361,16 +361,15 @@ struct ChannelState {
     History Input;     // the fixed filter's output, which the first filter and the partner see
     std::vector<int16_t> Own;
     std::vector<int16_t> Partner;
-    uint32_t OwnPending = 0; // the own taps' part of the first filter's next sum
+    uint32_t OwnPending = 0;    // the own taps' part of the first filter's next sum
     uint32_t OwnPendingLow = 0; // the same over the low parts, in the wide methods
-    Sequence Values; // the same for a least-squares stage, shifted down and clamped
-    Sequence Fine;   // the same at full precision, for the wide method's predictions
+    Sequence Values;            // the same for a least-squares stage, shifted down and clamped
+    Sequence Fine;              // the same at full precision, for the wide method's predictions
     LeastSquares Squares;
     Filter Cascade[kMaxCascade];
     ResidualModel Model;
     SplitResidualModel SplitModel;
 };
-
 
 // A wide filter's two sums (History).
 struct WideSums {

@@ -25,23 +25,23 @@ size_t Header::MaxPayload(uint32_t n) const {
 
 void WriteHeader(const Header& h, uint8_t* p) {
     std::memset(p, 0, kHeaderSize);
-    std::memcpy(p, kStreamMagic, 4);
-    p[4] = uint8_t(h.Version);
-    p[5] = uint8_t(h.Preset);
-    p[6] = uint8_t(h.Coder);
-    Put16(p + 8, h.Format.FormatTag);
-    Put16(p + 10, h.Format.Channels);
-    Put16(p + 12, h.Format.Bits);
-    Put16(p + 14, h.Format.ValidBits);
-    Put16(p + 16, h.Format.BlockAlign);
-    Put32(p + 20, h.Format.SampleRate);
-    Put32(p + 24, h.FrameSamples);
-    Put64(p + 28, h.Samples);
-    Put32(p + 36, h.PrefixBytes);
-    Put64(p + 40, h.TrailerBytes);
-    Put64(p + 48, h.WavSize);
-    Put32(p + 56, h.StreamId);
-    Put32(p + 60, Crc32(p, 60));
+    std::memcpy(p, kStreamMagic, kMagicSize);
+    p[kVersionAt] = uint8_t(h.Version);
+    p[kPresetAt] = uint8_t(h.Preset);
+    p[kCoderAt] = uint8_t(h.Coder);
+    Put16(p + kFormatTagAt, h.Format.FormatTag);
+    Put16(p + kChannelsAt, h.Format.Channels);
+    Put16(p + kBitsAt, h.Format.Bits);
+    Put16(p + kValidBitsAt, h.Format.ValidBits);
+    Put16(p + kBlockAlignAt, h.Format.BlockAlign);
+    Put32(p + kSampleRateAt, h.Format.SampleRate);
+    Put32(p + kFrameLengthAt, h.FrameSamples);
+    Put64(p + kSamplesAt, h.Samples);
+    Put32(p + kPrefixBytesAt, h.PrefixBytes);
+    Put64(p + kTrailerBytesAt, h.TrailerBytes);
+    Put64(p + kWavSizeAt, h.WavSize);
+    Put32(p + kStreamIdAt, h.StreamId);
+    Put32(p + kHeaderCrcAt, Crc32(p, kHeaderCrcAt));
 }
 
 Result ReadHeader(Input& in, Header* h) {
@@ -51,44 +51,46 @@ Result ReadHeader(Input& in, Header* h) {
     if (!in.Read(p, kBlocksHeaderSize)) {
         if (in.Failed())
             return Fail(Status::ReadFailed);
-        return Fail(LooksCompressed(p, std::min<uint64_t>(in.Size(), 4)) ? Status::Truncated
-                                                                         : Status::NotCompressed);
+        return Fail(LooksCompressed(p, std::min<uint64_t>(in.Size(), kMagicSize))
+                        ? Status::Truncated
+                        : Status::NotCompressed);
     }
-    if (!LooksCompressed(p, 4))
+    if (!LooksCompressed(p, kMagicSize))
         return Fail(Status::NotCompressed);
-    h->Version = p[4];
+    h->Version = p[kVersionAt];
     if (h->Version == kBlocksVersion) {
-        if (!CrcMatches(Crc32(p, 56), Get32(p + 56)))
+        if (!CrcMatches(Crc32(p, kBlocksHeaderCrcAt), Get32(p + kBlocksHeaderCrcAt)))
             return Fail(Status::HeaderDamaged);
         h->Coder = kBlockCoder;
         h->StreamId = 0;
     } else {
         if (!in.Read(p + kBlocksHeaderSize, kHeaderSize - kBlocksHeaderSize))
             return Fail(in.Failed() ? Status::ReadFailed : Status::Truncated);
-        const bool intact = CrcMatches(Crc32(p, 60), Get32(p + 60));
+        const bool intact = CrcMatches(Crc32(p, kHeaderCrcAt), Get32(p + kHeaderCrcAt));
         // A later version may lay its header out otherwise; one that is
         // intact in either known layout is taken as written by it.
         if (h->Version != kVersion && h->Version != kUnlinkedVersion)
-            return intact || CrcMatches(Crc32(p, 56), Get32(p + 56))
-                       ? Fail(Status::UnsupportedVersion, "version " + std::to_string(p[4]))
+            return intact || CrcMatches(Crc32(p, kBlocksHeaderCrcAt), Get32(p + kBlocksHeaderCrcAt))
+                       ? Fail(Status::UnsupportedVersion,
+                              "version " + std::to_string(p[kVersionAt]))
                        : Fail(Status::HeaderDamaged);
         if (!intact)
             return Fail(Status::HeaderDamaged);
-        h->Coder = p[6];
-        h->StreamId = Get32(p + 56);
+        h->Coder = p[kCoderAt];
+        h->StreamId = Get32(p + kStreamIdAt);
     }
-    h->Preset = p[5];
-    h->Format.FormatTag = Get16(p + 8);
-    h->Format.Channels = Get16(p + 10);
-    h->Format.Bits = Get16(p + 12);
-    h->Format.ValidBits = Get16(p + 14);
-    h->Format.BlockAlign = Get16(p + 16);
-    h->Format.SampleRate = Get32(p + 20);
-    h->FrameSamples = Get32(p + 24);
-    h->Samples = Get64(p + 28);
-    h->PrefixBytes = Get32(p + 36);
-    h->TrailerBytes = Get64(p + 40);
-    h->WavSize = Get64(p + 48);
+    h->Preset = p[kPresetAt];
+    h->Format.FormatTag = Get16(p + kFormatTagAt);
+    h->Format.Channels = Get16(p + kChannelsAt);
+    h->Format.Bits = Get16(p + kBitsAt);
+    h->Format.ValidBits = Get16(p + kValidBitsAt);
+    h->Format.BlockAlign = Get16(p + kBlockAlignAt);
+    h->Format.SampleRate = Get32(p + kSampleRateAt);
+    h->FrameSamples = Get32(p + kFrameLengthAt);
+    h->Samples = Get64(p + kSamplesAt);
+    h->PrefixBytes = Get32(p + kPrefixBytesAt);
+    h->TrailerBytes = Get64(p + kTrailerBytesAt);
+    h->WavSize = Get64(p + kWavSizeAt);
     const AudioFormat& f = h->Format;
     const uint64_t maxFrame = h->Coder == kAdaptiveCoder
                                   ? kSegmentValues / std::max<int>(1, f.Channels)
@@ -105,13 +107,13 @@ Result ReadHeader(Input& in, Header* h) {
         return Fail(Status::HeaderDamaged, "impossible stream parameters");
     // Every frame takes at least its header and CRC, so a sample count that
     // the file cannot hold is damage; this also bounds what a repair writes.
-    if (h->FrameCount() > in.Size() / (h->FrameHeaderBytes() + 4))
+    if (h->FrameCount() > in.Size() / (h->FrameHeaderBytes() + kCrcSize))
         return Fail(Status::HeaderDamaged, "more samples than the file can hold");
-    if (h->PrefixBytes + 4 > in.Left())
+    if (h->PrefixBytes + kCrcSize > in.Left())
         return Fail(Status::Truncated);
     h->Prefix.resize(h->PrefixBytes);
-    uint8_t crc[4];
-    if (!in.Read(h->Prefix.data(), h->PrefixBytes) || !in.Read(crc, 4))
+    uint8_t crc[kCrcSize];
+    if (!in.Read(h->Prefix.data(), h->PrefixBytes) || !in.Read(crc, kCrcSize))
         return Fail(in.Failed() ? Status::ReadFailed : Status::Truncated);
     if (!CrcMatches(Crc32(h->Prefix.data(), h->Prefix.size(), h->StreamId), Get32(crc)))
         return Fail(Status::HeaderDamaged, "the stored WAV header is damaged");
@@ -122,7 +124,7 @@ Result ReadHeader(Input& in, Header* h) {
 uint32_t MakeStreamId(const Header& h, Input& in, uint64_t audioOffset) {
     uint8_t head[kHeaderSize];
     WriteHeader(h, head);
-    uint32_t id = Crc32(h.Prefix.data(), h.Prefix.size(), Crc32(head, 56));
+    uint32_t id = Crc32(h.Prefix.data(), h.Prefix.size(), Crc32(head, kStreamIdAt));
     std::vector<uint8_t> start(
         size_t(std::min<uint64_t>(h.Samples * h.Format.BlockAlign, kCopyBlock)));
     if (in.Seek(audioOffset) && in.Read(start.data(), start.size()))
@@ -137,16 +139,16 @@ bool Follows(const Header& h, uint32_t link, uint32_t before) {
 bool WriteFrame(Output& out, const Header& h, uint64_t start, uint32_t n,
                 const std::vector<uint8_t>& payload, uint32_t& chain) {
     uint8_t fh[kFrameHeaderSize];
-    std::memcpy(fh, kFrameMagic, 4);
-    Put64(fh + 4, start);
-    Put32(fh + 12, n);
-    Put32(fh + 16, uint32_t(payload.size()));
-    Put32(fh + 20, chain);
+    std::memcpy(fh, kFrameMagic, kMagicSize);
+    Put64(fh + kFrameStartAt, start);
+    Put32(fh + kFrameSamplesAt, n);
+    Put32(fh + kFramePayloadAt, uint32_t(payload.size()));
+    Put32(fh + kFrameLinkAt, chain);
     chain = Crc32(payload.data(), payload.size(), Crc32(fh, kFrameHeaderSize, h.StreamId));
-    uint8_t crc[4];
+    uint8_t crc[kCrcSize];
     Put32(crc, chain);
     return out.Write(fh, kFrameHeaderSize) && out.Write(payload.data(), payload.size()) &&
-           out.Write(crc, 4);
+           out.Write(crc, kCrcSize);
 }
 
 FrameRead ReadFrame(Input& in, const Header& h, uint64_t expectedStart, FrameHeader* fh,
@@ -155,21 +157,21 @@ FrameRead ReadFrame(Input& in, const Header& h, uint64_t expectedStart, FrameHea
     uint8_t p[kFrameHeaderSize];
     if (!in.Read(p, headerBytes))
         return FrameRead::End;
-    if (std::memcmp(p, kFrameMagic, 4) != 0)
+    if (std::memcmp(p, kFrameMagic, kMagicSize) != 0)
         return FrameRead::Damaged;
-    fh->Start = Get64(p + 4);
-    fh->Samples = Get32(p + 12);
-    fh->PayloadBytes = Get32(p + 16);
-    fh->Links.Link = h.Linked() ? Get32(p + 20) : 0;
+    fh->Start = Get64(p + kFrameStartAt);
+    fh->Samples = Get32(p + kFrameSamplesAt);
+    fh->PayloadBytes = Get32(p + kFramePayloadAt);
+    fh->Links.Link = h.Linked() ? Get32(p + kFrameLinkAt) : 0;
     const bool sane = fh->Start < h.Samples && fh->Start % h.FrameSamples == 0 &&
                       fh->Samples == h.SamplesAt(fh->Start) &&
                       fh->PayloadBytes <= h.MaxPayload(fh->Samples) &&
                       (expectedStart == ~0ull || fh->Start == expectedStart);
     if (!sane)
         return FrameRead::Damaged;
-    if (fh->PayloadBytes + 4ull > in.Left())
+    if (fh->PayloadBytes + uint64_t(kCrcSize) > in.Left())
         return FrameRead::End;
-    payload.resize(fh->PayloadBytes + 4);
+    payload.resize(fh->PayloadBytes + kCrcSize);
     if (!in.Read(payload.data(), payload.size()))
         return FrameRead::End;
     const uint32_t crc = Crc32(payload.data(), fh->PayloadBytes, Crc32(p, headerBytes, h.StreamId));
@@ -182,9 +184,9 @@ FrameRead ReadFrame(Input& in, const Header& h, uint64_t expectedStart, FrameHea
 CopyResult WriteTrailer(Output& out, const Header& h, Input& in, std::vector<uint8_t>& buffer,
                         uint32_t& chain, uint32_t& wavCrc) {
     uint8_t th[kTrailerHeaderSize];
-    std::memcpy(th, kTrailerMagic, 4);
-    Put64(th + 4, h.TrailerBytes);
-    Put32(th + 12, chain);
+    std::memcpy(th, kTrailerMagic, kMagicSize);
+    Put64(th + kTrailerSizeAt, h.TrailerBytes);
+    Put32(th + kTrailerLinkAt, chain);
     uint32_t trailerCrc = Crc32(th, kTrailerHeaderSize, h.StreamId);
     if (!out.Write(th, kTrailerHeaderSize))
         return CopyResult::WriteFailed;
@@ -199,18 +201,18 @@ CopyResult WriteTrailer(Output& out, const Header& h, Input& in, std::vector<uin
             return CopyResult::WriteFailed;
         left -= n;
     }
-    uint8_t crc[4];
+    uint8_t crc[kCrcSize];
     Put32(crc, trailerCrc);
     chain = trailerCrc;
-    return out.Write(crc, 4) ? CopyResult::Ok : CopyResult::WriteFailed;
+    return out.Write(crc, kCrcSize) ? CopyResult::Ok : CopyResult::WriteFailed;
 }
 
 bool ReadTrailer(Input& in, const Header& h, Output* out, std::vector<uint8_t>& buffer,
                  Seal* seal) {
     const size_t headerBytes = h.TrailerHeaderBytes();
     uint8_t p[kTrailerHeaderSize];
-    if (!in.Read(p, headerBytes) || std::memcmp(p, kTrailerMagic, 4) != 0 ||
-        Get64(p + 4) != h.TrailerBytes || h.TrailerBytes + 4 > in.Left())
+    if (!in.Read(p, headerBytes) || std::memcmp(p, kTrailerMagic, kMagicSize) != 0 ||
+        Get64(p + kTrailerSizeAt) != h.TrailerBytes || h.TrailerBytes + kCrcSize > in.Left())
         return false;
     uint32_t crc = Crc32(p, headerBytes, h.StreamId);
     const uint64_t start = in.Tell();
@@ -223,11 +225,11 @@ bool ReadTrailer(Input& in, const Header& h, Output* out, std::vector<uint8_t>& 
         crc = Crc32(buffer.data(), n, crc);
         left -= n;
     }
-    uint8_t stored[4];
-    if (!in.Read(stored, 4) || !CrcMatches(crc, Get32(stored)))
+    uint8_t stored[kCrcSize];
+    if (!in.Read(stored, kCrcSize) || !CrcMatches(crc, Get32(stored)))
         return false;
     if (seal)
-        *seal = {h.Linked() ? Get32(p + 12) : 0, Get32(stored)};
+        *seal = {h.Linked() ? Get32(p + kTrailerLinkAt) : 0, Get32(stored)};
     if (!out)
         return true;
     const uint64_t end = in.Tell();
@@ -244,23 +246,23 @@ bool ReadTrailer(Input& in, const Header& h, Output* out, std::vector<uint8_t>& 
 
 bool WriteEnd(Output& out, const Header& h, uint32_t wavCrc, uint32_t chain) {
     uint8_t end[kEndSize];
-    std::memcpy(end, kEndMagic, 4);
-    Put32(end + 4, wavCrc);
-    Put64(end + 8, h.WavSize);
-    Put32(end + 16, chain);
-    Put32(end + 20, Crc32(end, 20, h.StreamId));
+    std::memcpy(end, kEndMagic, kMagicSize);
+    Put32(end + kEndWavCrcAt, wavCrc);
+    Put64(end + kEndWavSizeAt, h.WavSize);
+    Put32(end + kEndLinkAt, chain);
+    Put32(end + kEndCrcAt, Crc32(end, kEndCrcAt, h.StreamId));
     return out.Write(end, kEndSize);
 }
 
 bool ReadEnd(Input& in, const Header& h, EndRecord* end) {
     const size_t size = h.EndBytes();
     uint8_t p[kEndSize];
-    if (!in.Read(p, size) || std::memcmp(p, kEndMagic, 4) != 0 ||
-        !CrcMatches(Crc32(p, size - 4, h.StreamId), Get32(p + size - 4)))
+    if (!in.Read(p, size) || std::memcmp(p, kEndMagic, kMagicSize) != 0 ||
+        !CrcMatches(Crc32(p, size - kCrcSize, h.StreamId), Get32(p + size - kCrcSize)))
         return false;
-    end->WavCrc = Get32(p + 4);
-    end->WavSize = Get64(p + 8);
-    end->Link = h.Linked() ? Get32(p + 16) : 0;
+    end->WavCrc = Get32(p + kEndWavCrcAt);
+    end->WavSize = Get64(p + kEndWavSizeAt);
+    end->Link = h.Linked() ? Get32(p + kEndLinkAt) : 0;
     return true;
 }
 

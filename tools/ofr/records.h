@@ -65,6 +65,36 @@ inline constexpr uint8_t kUnlinkedVersion = 2;
 inline constexpr uint8_t kVersion = 3;
 inline constexpr size_t kBlocksHeaderSize = 60;
 inline constexpr size_t kHeaderSize = 64;
+// Where each field lies, in bytes from the start of its record (the layout
+// above); the writers and the readers both use these.
+inline constexpr size_t kVersionAt = 4;
+inline constexpr size_t kPresetAt = 5;
+inline constexpr size_t kCoderAt = 6;
+inline constexpr size_t kFormatTagAt = 8;
+inline constexpr size_t kChannelsAt = 10;
+inline constexpr size_t kBitsAt = 12;
+inline constexpr size_t kValidBitsAt = 14;
+inline constexpr size_t kBlockAlignAt = 16;
+inline constexpr size_t kSampleRateAt = 20;
+inline constexpr size_t kFrameLengthAt = 24;
+inline constexpr size_t kSamplesAt = 28;
+inline constexpr size_t kPrefixBytesAt = 36;
+inline constexpr size_t kTrailerBytesAt = 40;
+inline constexpr size_t kWavSizeAt = 48;
+inline constexpr size_t kStreamIdAt = 56;
+inline constexpr size_t kHeaderCrcAt = 60;
+inline constexpr size_t kBlocksHeaderCrcAt = 56; // version 1
+inline constexpr size_t kFrameStartAt = 4;
+inline constexpr size_t kFrameSamplesAt = 12;
+inline constexpr size_t kFramePayloadAt = 16;
+inline constexpr size_t kFrameLinkAt = 20;
+inline constexpr size_t kTrailerSizeAt = 4;
+inline constexpr size_t kTrailerLinkAt = 12;
+inline constexpr size_t kEndWavCrcAt = 4;
+inline constexpr size_t kEndWavSizeAt = 8;
+inline constexpr size_t kEndLinkAt = 16;
+inline constexpr size_t kEndCrcAt = 20;
+inline constexpr size_t kCrcSize = 4;
 // The sizes with links; streams without them lack the last 4 bytes.
 inline constexpr size_t kFrameHeaderSize = 24;
 inline constexpr size_t kTrailerHeaderSize = 16;

@@ -420,9 +420,10 @@ Result ReadStreamInfo(Reader& reader, StreamInfo* info) {
         uint8_t p[kFrameHeaderSize];
         const uint64_t at = in.Tell();
         if (!in.Read(p, h.FrameHeaderBytes()) || std::memcmp(p, kFrameMagic, 4) != 0 ||
-            Get64(p + 4) != start)
+            Get64(p + kFrameStartAt) != start)
             return Fail(Status::FrameDamaged, "the frame " + AtByte(at) + " is damaged");
-        if (!in.Seek(in.Tell() + Get32(p + 16) + 4ull) || in.Tell() > in.Size())
+        if (!in.Seek(in.Tell() + Get32(p + kFramePayloadAt) + uint64_t(kCrcSize)) ||
+            in.Tell() > in.Size())
             return Fail(Status::Truncated);
     }
     std::vector<uint8_t> buffer;
