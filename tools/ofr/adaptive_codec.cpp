@@ -67,6 +67,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "adaptive_state.h"
 #include "least_squares.h"
 #include "ofr.h"
 #include "range_coder.h"
@@ -100,416 +101,24 @@ bool IsConstant(const int32_t* interleaved, uint32_t n, int channels) {
     return true;
 }
 
-constexpr size_t kFixedHeader = 4 + 7;
-constexpr size_t kSquaresHeader = 4 + 3;
-constexpr size_t kSquaresWideHeader = kSquaresHeader + 1;
-constexpr size_t kFilterHeader = 5;
-constexpr int kHistoryWindow = 4096; // samples between moves of a history
-constexpr int kLengthContexts = 64;
-constexpr int kLengthSymbols = 64; // bit lengths 0-32 in a six-level tree
-constexpr uint32_t kMeanCap = 1u << 24;
+// The sizes of the segment header's parts, in bytes.
+constexpr size_t kCommonHeader = 4;       // method, wasted bits, coupling, filter count
+constexpr size_t kTapsBytes = 2;          // a tap count, little-endian
+constexpr size_t kFirstFilterHeader = 7;  // own taps, partner taps, shift, input shift, step
+constexpr size_t kSquaresStageHeader = 3; // fixed coefficient, own taps, partner taps
+constexpr size_t kFilterHeader = 5;       // taps, shift, input shift, step
+constexpr size_t kFixedHeader = kCommonHeader + kFirstFilterHeader;
+constexpr size_t kSquaresHeader = kCommonHeader + kSquaresStageHeader;
+constexpr size_t kSquaresWideHeader = kSquaresHeader + 1; // and the stage's input shift
+constexpr size_t kCodedSizeBytes = 4; // the split methods' range coded size
 // Segments of at least this many samples choose their coupling by a trial
 // on a part of them, without the first kTrialSkips filters of the cascade.
 constexpr uint32_t kTrialSegment = 65536;
 constexpr int kTrialSkips = 2;
 
-inline int BitLength(uint32_t v) {
-    return v == 0 ? 0 : 32 - __builtin_clz(v);
-}
-
-inline int Direction(uint32_t residual) {
-    return int(int32_t(residual) > 0) - int(int32_t(residual) < 0);
-}
-
-// The prediction from a filter's sum, in the units of its input.
-inline uint32_t Scale(uint32_t sum, int shift, int inputShift) {
-    const int down = shift - inputShift;
-    if (down <= 0)
-        return sum << -down;
-    return uint32_t(int32_t(sum + (1u << (down - 1))) >> down);
-}
-
-// The wide methods keep a filter's history at full precision in two 16-bit
-// parts, each summed with the weights on its own: the value shifted down by
-// the input shift (clamped) and the LowBits bits below that, so that the
-// prediction is (high sum * 2^LowBits + low sum), both wrapping modulo 2^32,
-// shifted down by shift - (input shift - LowBits), in 64 bits. The
-// directions come from the value at that precision, clamped to
-// kWideDirectionLimit so that its product with Step stays within 32 bits.
-constexpr int kMaxLowBits = 15;
-constexpr int32_t kWideDirectionLimit = (1 << 23) - 1;
-
-inline int LowBits(int inputShift) {
-    return std::min(inputShift, kMaxLowBits);
-}
-
-// The wide methods' prediction from a filter's two sums.
-inline uint32_t ScaleWide(uint32_t high, uint32_t low, int shift, int inputShift) {
-    const int lowBits = LowBits(inputShift);
-    const int64_t sum = int64_t(int32_t(high)) * (int64_t(1) << lowBits) + int32_t(low);
-    const int down = shift - (inputShift - lowBits);
-    if (down <= 0)
-        return uint32_t(uint64_t(sum) << -down);
-    return uint32_t((sum + (int64_t(1) << (down - 1))) >> down);
-}
-
-// A filter's input history, with an adaptation direction per value. The
-// buffer holds kHistoryWindow values beyond the taps, so that the last taps
-// values are always contiguous; the history moves back when it is full.
-struct History {
-    std::vector<int16_t> Values;
-    std::vector<int16_t> Low; // the wide methods' bits below Values
-    std::vector<int16_t> Directions;
-    size_t Keep = 0;
-    size_t Pos = 0;
-    uint32_t Mean16 = 0; // 16 times the running mean of the values' size
-    int InputShift = 0;
-    int Step = 0;
-
-    void Reset(int keep, int inputShift, int step) {
-        Keep = size_t(keep);
-        Values.assign(Keep + kHistoryWindow, 0);
-        Low.assign(Keep + kHistoryWindow, 0);
-        Directions.assign(Keep + kHistoryWindow, 0);
-        Pos = Keep;
-        Mean16 = 0;
-        InputShift = inputShift;
-        Step = step;
-    }
-    const int16_t* Last(int taps) const { return Values.data() + Pos - taps; }
-    const int16_t* LastLow(int taps) const { return Low.data() + Pos - taps; }
-    const int16_t* LastDirections(int taps) const { return Directions.data() + Pos - taps; }
-
-    void Push(uint32_t x) {
-        if (Pos == Values.size()) {
-            std::memmove(Values.data(), Values.data() + Pos - Keep, Keep * sizeof(int16_t));
-            std::memmove(Directions.data(), Directions.data() + Pos - Keep, Keep * sizeof(int16_t));
-            Pos = Keep;
-        }
-        const int32_t s = std::clamp<int32_t>(int32_t(x) >> InputShift, -32767, 32767);
-        const int32_t mean = int32_t(Mean16 >> 4);
-        const int32_t limit = 4 * Step;
-        const int32_t d = std::clamp<int32_t>(s * Step / (mean + 1), -limit, limit);
-        Values[Pos] = int16_t(s);
-        Directions[Pos] = int16_t(d);
-        ++Pos;
-        Mean16 += uint32_t(s < 0 ? -s : s) - (Mean16 >> 4);
-    }
-
-    void PushWide(uint32_t x) {
-        if (Pos == Values.size()) {
-            std::memmove(Values.data(), Values.data() + Pos - Keep, Keep * sizeof(int16_t));
-            std::memmove(Low.data(), Low.data() + Pos - Keep, Keep * sizeof(int16_t));
-            std::memmove(Directions.data(), Directions.data() + Pos - Keep, Keep * sizeof(int16_t));
-            Pos = Keep;
-        }
-        const int lowBits = LowBits(InputShift);
-        const int32_t fine = int32_t(x) >> (InputShift - lowBits);
-        const int32_t s = std::clamp<int32_t>(int32_t(x) >> InputShift, -32767, 32767);
-        const int32_t v = std::clamp<int32_t>(fine, -kWideDirectionLimit, kWideDirectionLimit);
-        const int32_t mean = int32_t(Mean16 >> 4);
-        const int32_t limit = 4 * Step;
-        const int32_t d = std::clamp<int32_t>(v * Step / (mean + 1), -limit, limit);
-        Values[Pos] = int16_t(s);
-        Low[Pos] = int16_t(fine & ((1 << lowBits) - 1));
-        Directions[Pos] = int16_t(d);
-        ++Pos;
-        Mean16 += uint32_t(v < 0 ? -v : v) - (Mean16 >> 4);
-    }
-};
-
-// One filter of the cascade. Its prediction for the next sample is computed
-// as soon as the current one is known, in the same pass as the adaptation
-// (Learn, in adaptive_steps.inc).
-struct Filter {
-    FilterShape Shape;
-    std::vector<int16_t> Weights;
-    History Input;
-    uint32_t Pending = 0;
-    uint32_t PendingLow = 0; // the wide methods' sum over the low parts
-
-    void Reset(const FilterShape& shape) {
-        Shape = shape;
-        Weights.assign(shape.Taps, 0);
-        Input.Reset(shape.Taps + 1, shape.InputShift, shape.Step);
-        Pending = 0;
-        PendingLow = 0;
-    }
-    uint32_t Prediction() const { return Scale(Pending, Shape.Shift, Shape.InputShift); }
-    uint32_t PredictionWide() const {
-        return ScaleWide(Pending, PendingLow, Shape.Shift, Shape.InputShift);
-    }
-};
-
-// The recent residuals' mean size, which chooses the residual coders'
-// models: the context is its bit length and the bit below the leading one.
-struct RecentMean {
-    uint32_t Mean16 = 0; // 16 times the running mean
-
-    int Context() const {
-        const int b = BitLength(Mean16);
-        const int next = b >= 2 ? int(Mean16 >> (b - 2)) & 1 : 0;
-        return std::min(kLengthContexts - 1, 2 * b + next);
-    }
-    void Update(uint32_t size) { Mean16 += std::min(size, kMeanCap) - (Mean16 >> 4); }
-};
-
-// The residual coder's models for one channel, in methods 1 and 2.
-struct ResidualModel : RecentMean {
-    Probability Length[kLengthContexts][kLengthSymbols];
-    Probability Top[33][3];
-
-    void Reset() {
-        Mean16 = 0;
-        std::fill(&Length[0][0], &Length[0][0] + kLengthContexts * kLengthSymbols,
-                  kProbabilityHalf);
-        std::fill(&Top[0][0], &Top[0][0] + 33 * 3, kProbabilityHalf);
-    }
-
-    void Encode(RangeEncoder& rc, uint32_t r) {
-        const uint32_t size = int32_t(r) < 0 ? 0u - r : r;
-        const int length = BitLength(size);
-        Probability* tree = Length[Context()];
-        for (int node = 1, i = 5; i >= 0; --i) {
-            const int bit = (length >> i) & 1;
-            rc.Bit(tree[node], bit);
-            node = 2 * node + bit;
-        }
-        if (length >= 2) {
-            const int first = (size >> (length - 2)) & 1;
-            rc.Bit(Top[length][0], first);
-            if (length >= 3) {
-                rc.Bit(Top[length][1 + first], (size >> (length - 3)) & 1);
-                int left = length - 3;
-                for (; left > 16; left -= 16)
-                    rc.Raw((size >> (left - 16)) & 0xFFFF, 16);
-                rc.Raw(size & ((1u << left) - 1), left);
-            }
-        }
-        if (size)
-            rc.Raw(int32_t(r) < 0, 1);
-        Update(size);
-    }
-
-    // False when the bit length is impossible.
-    bool Decode(RangeDecoder& rc, uint32_t* r) {
-        Probability* tree = Length[Context()];
-        int node = 1;
-        for (int i = 0; i < 6; ++i)
-            node = 2 * node + rc.Bit(tree[node]);
-        const int length = node - kLengthSymbols;
-        if (length > 32)
-            return false;
-        uint32_t size = length ? 1 : 0;
-        if (length >= 2) {
-            const int first = rc.Bit(Top[length][0]);
-            size = (size << 1) | uint32_t(first);
-            if (length >= 3) {
-                size = (size << 1) | uint32_t(rc.Bit(Top[length][1 + first]));
-                int left = length - 3;
-                for (; left > 16; left -= 16)
-                    size = (size << 16) | rc.Raw(16);
-                size = (size << left) | rc.Raw(left);
-            }
-        }
-        *r = size && rc.Raw(1) ? 0u - size : size;
-        Update(size);
-        return true;
-    }
-};
-
-// The residual coder of the split methods: the bit length is coded as steps
-// from the length the recent residuals' mean suggests, each step with a model
-// of its own (about 2.5 decisions where the six-level tree takes six), and
-// the bits below the top two and the sign go to the raw stream.
-constexpr int kSplitSteps = 12; // steps with models of their own; further share the last
-
-struct SplitResidualModel : RecentMean {
-    Probability Above[kLengthContexts];
-    Probability Up[kLengthContexts][kSplitSteps];
-    Probability Down[kLengthContexts][kSplitSteps];
-    Probability Top[33][3];
-
-    void Reset() {
-        Mean16 = 0;
-        std::fill(&Above[0], &Above[0] + kLengthContexts, kProbabilityHalf);
-        std::fill(&Up[0][0], &Up[0][0] + kLengthContexts * kSplitSteps, kProbabilityHalf);
-        std::fill(&Down[0][0], &Down[0][0] + kLengthContexts * kSplitSteps, kProbabilityHalf);
-        std::fill(&Top[0][0], &Top[0][0] + 33 * 3, kProbabilityHalf);
-    }
-    // The length a context expects: that of the mean.
-    static int Expected(int context) { return std::max(0, (context >> 1) - 4); }
-
-    void Encode(RangeEncoder& rc, RawWriter& raw, uint32_t r) {
-        const uint32_t size = int32_t(r) < 0 ? 0u - r : r;
-        const int length = BitLength(size);
-        const int context = Context();
-        const int expected = Expected(context);
-        if (length >= expected) {
-            rc.Bit(Above[context], 0);
-            Probability* up = Up[context];
-            for (int k = expected, step = 0; k < 32; ++k, step += step < kSplitSteps - 1) {
-                rc.Bit(up[step], length > k);
-                if (length == k)
-                    break;
-            }
-        } else {
-            rc.Bit(Above[context], 1);
-            Probability* down = Down[context];
-            for (int k = expected - 1, step = 0; k > 0; --k, step += step < kSplitSteps - 1) {
-                rc.Bit(down[step], length < k);
-                if (length == k)
-                    break;
-            }
-        }
-        if (length >= 2) {
-            const int first = (size >> (length - 2)) & 1;
-            rc.Bit(Top[length][0], first);
-            if (length >= 3)
-                rc.Bit(Top[length][1 + first], (size >> (length - 3)) & 1);
-        }
-        // The bits below the top three, and the sign.
-        if (size) {
-            const int rest = std::max(0, length - 3);
-            const uint32_t bits = size & ((1u << rest) - 1);
-            if (rest > 16) {
-                raw.Put(bits >> 16, rest - 16);
-                raw.Put(((bits & 0xFFFF) << 1) | (int32_t(r) < 0), 17);
-            } else {
-                raw.Put((bits << 1) | (int32_t(r) < 0), rest + 1);
-            }
-        }
-        Update(size);
-    }
-
-    // False when the length is impossible.
-    bool Decode(RangeDecoder& rc, RawReader& raw, uint32_t* r) {
-        const int context = Context();
-        const int expected = Expected(context);
-        int length;
-        if (rc.Bit(Above[context]) == 0) {
-            Probability* up = Up[context];
-            length = expected;
-            for (int step = 0; length < 32 && rc.Bit(up[step]); step += step < kSplitSteps - 1)
-                ++length;
-        } else {
-            Probability* down = Down[context];
-            length = expected - 1;
-            for (int step = 0; length > 0 && rc.Bit(down[step]); step += step < kSplitSteps - 1)
-                --length;
-            if (length < 0)
-                return false;
-        }
-        uint32_t size = length ? 1 : 0;
-        if (length >= 2) {
-            const int first = rc.Bit(Top[length][0]);
-            size = (size << 1) | uint32_t(first);
-            if (length >= 3)
-                size = (size << 1) | uint32_t(rc.Bit(Top[length][1 + first]));
-        }
-        if (size) {
-            const int rest = std::max(0, length - 3);
-            uint32_t bits;
-            if (rest > 16) {
-                const uint32_t high = raw.Get(rest - 16);
-                bits = (high << 17) | raw.Get(17);
-            } else {
-                bits = raw.Get(rest + 1);
-            }
-            size = (size << rest) | (bits >> 1);
-            *r = bits & 1 ? 0u - size : size;
-        } else {
-            *r = 0;
-        }
-        Update(size);
-        return true;
-    }
-};
-
-// The values a least-squares stage sees, oldest first; the last
-// kSquaresKeep are always contiguous, zeros before the first.
-constexpr size_t kSquaresKeep = kMaxLeastSquaresTaps + kLagBlock + 2;
-
-struct Sequence {
-    std::vector<int32_t> Values;
-    size_t Pos = 0;
-
-    void Reset() {
-        Values.assign(kSquaresKeep + kHistoryWindow, 0);
-        Pos = kSquaresKeep;
-    }
-    const int32_t* Now() const { return Values.data() + Pos; }
-    void Push(int32_t v) {
-        if (Pos == Values.size()) {
-            std::memmove(Values.data(), Values.data() + Pos - kSquaresKeep,
-                         kSquaresKeep * sizeof(int32_t));
-            Pos = kSquaresKeep;
-        }
-        Values[Pos++] = v;
-    }
-};
-
-} // namespace
-
-struct ChannelState {
-    uint32_t Last = 0; // the previous sample, for the fixed filter
-    History Input;     // the fixed filter's output, which the first filter and the partner see
-    std::vector<int16_t> Own;
-    std::vector<int16_t> Partner;
-    uint32_t OwnPending = 0; // the own taps' part of the first filter's next sum
-    uint32_t OwnPendingLow = 0; // the same over the low parts, in the wide methods
-    Sequence Values; // the same for a least-squares stage, shifted down and clamped
-    Sequence Fine;   // the same at full precision, for the wide method's predictions
-    LeastSquares Squares;
-    Filter Cascade[kMaxCascade];
-    ResidualModel Model;
-    SplitResidualModel SplitModel;
-};
-
-namespace {
-
-// A wide filter's two sums (History).
-struct WideSums {
-    uint32_t High;
-    uint32_t Low;
-};
-
-// What the steps of one segment need: its channels and shape.
-struct SegmentPlan {
-    const std::unique_ptr<ChannelState>* Channels;
-    int Count;
-    CascadeShape Shape;
-    bool Squares;
-    uint32_t Fixed;
-    int SquaresShift;
-};
-
-namespace plain {
-#define OFR_STEPS_SSE2 0
-OFR_PLAIN_BEGIN
-#include "adaptive_kernels.inc"
-#include "adaptive_steps.inc"
-OFR_PLAIN_END
-#undef OFR_STEPS_SSE2
-} // namespace plain
-#ifdef OFR_X86_KERNELS
-OFR_TARGET_BEGIN("sse2")
-namespace sse2 {
-#define OFR_STEPS_SSE2 1
-#include "adaptive_kernels.inc"
-#include "adaptive_steps.inc"
-#undef OFR_STEPS_SSE2
-}
-OFR_TARGET_END
-OFR_TARGET_BEGIN("avx2")
-namespace avx2 {
-#define OFR_STEPS_SSE2 1
-#include "adaptive_kernels.inc"
-#include "adaptive_steps.inc"
-#undef OFR_STEPS_SSE2
-}
-OFR_TARGET_END
-#endif
+#define OFR_KERNEL_FILE "adaptive_steps.inc"
+#include "kernel_variants.inc"
+#undef OFR_KERNEL_FILE
 
 struct StepSet {
     using EncodeSteps = void (*)(const SegmentPlan&, const int32_t*, uint32_t, RangeEncoder&,
@@ -637,9 +246,17 @@ bool ShapeIsValid(const FilterShape& f) {
     return f.Taps >= 1 && f.Taps <= kMaxFilterTaps && f.Shift <= 30 && f.InputShift <= 24;
 }
 
+void PutTaps(std::vector<uint8_t>& out, uint16_t taps) {
+    for (size_t i = 0; i < kTapsBytes; ++i)
+        out.push_back(uint8_t(taps >> (8 * i)));
+}
+
+uint16_t GetTaps(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+
 void PutFilter(std::vector<uint8_t>& out, const FilterShape& f) {
-    out.push_back(uint8_t(f.Taps));
-    out.push_back(uint8_t(f.Taps >> 8));
+    PutTaps(out, f.Taps);
 }
 
 void PutFilterTail(std::vector<uint8_t>& out, const FilterShape& f) {
@@ -674,6 +291,86 @@ int LevelShift(const int32_t* x, uint32_t n, int channels, uint32_t fixed) {
 
 bool UsesSquares(const CascadeShape& s) {
     return s.SquaresOwn + s.SquaresPartner > 0;
+}
+
+// The header of an adaptive segment's payload (methods 1 to 6), laid out as
+// the head of this file says.
+struct SegmentHeader {
+    int Method = kAdaptive;
+    int Wasted = 0;
+    bool Coupled = false;
+    CascadeShape Shape;   // its Split as the method says
+    int SquaresShift = 0; // stored by method 6 only, else from the width
+};
+
+bool IsSquaresMethod(int method) {
+    return method == kSquares || method == kSquaresSplit || method == kSquaresWide;
+}
+
+void WriteSegmentHeader(const SegmentHeader& h, std::vector<uint8_t>& payload) {
+    const CascadeShape& shape = h.Shape;
+    payload.push_back(uint8_t(h.Method));
+    payload.push_back(uint8_t(h.Wasted));
+    payload.push_back(h.Coupled ? 1 : 0);
+    payload.push_back(uint8_t(shape.Count));
+    if (IsSquaresMethod(h.Method)) {
+        payload.push_back(shape.Fixed);
+        payload.push_back(shape.SquaresOwn);
+        payload.push_back(shape.SquaresPartner);
+        if (h.Method == kSquaresWide)
+            payload.push_back(uint8_t(h.SquaresShift));
+    } else {
+        PutFilter(payload, shape.First);
+        PutTaps(payload, shape.PartnerTaps);
+        PutFilterTail(payload, shape.First);
+    }
+    for (int j = 0; j < shape.Count; ++j) {
+        PutFilter(payload, shape.Cascade[j]);
+        PutFilterTail(payload, shape.Cascade[j]);
+    }
+}
+
+// Reads the header of a payload of methods 1 to 6 for samples of this width
+// and channel count: its size, or 0 when no valid segment starts so.
+size_t ReadSegmentHeader(const uint8_t* payload, size_t size, int bits, int channels,
+                         SegmentHeader* h) {
+    const int method = payload[0];
+    if (method < kAdaptive || method > kSquaresWide)
+        return 0;
+    const bool squares = IsSquaresMethod(method);
+    const bool wide = method >= kAdaptiveWide;
+    const size_t header = squares ? (wide ? kSquaresWideHeader : kSquaresHeader) : kFixedHeader;
+    if (size < header)
+        return 0;
+    h->Method = method;
+    h->Wasted = payload[1];
+    h->Coupled = payload[2] == 1;
+    CascadeShape& shape = h->Shape;
+    shape = CascadeShape();
+    shape.Count = payload[3];
+    shape.Split = method >= kAdaptiveSplit;
+    if (h->Wasted >= bits || payload[2] > 1 || (h->Coupled && channels < 2) ||
+        shape.Count > kMaxCascade || size < header + kFilterHeader * shape.Count)
+        return 0;
+    const uint8_t* p = payload + kCommonHeader;
+    h->SquaresShift = SquaresShift(bits - h->Wasted + (h->Coupled ? 1 : 0));
+    if (squares) {
+        shape.Fixed = p[0];
+        shape.SquaresOwn = p[1];
+        shape.SquaresPartner = p[2];
+        if (!UsesSquares(shape) || shape.Fixed > 32)
+            return 0;
+        p += kSquaresStageHeader;
+        if (wide)
+            h->SquaresShift = *p++;
+    } else {
+        shape.First = {GetTaps(p), p[4], p[5], p[6]};
+        shape.PartnerTaps = GetTaps(p + kTapsBytes);
+        p += kFirstFilterHeader;
+    }
+    for (int j = 0; j < shape.Count; ++j, p += kFilterHeader)
+        shape.Cascade[j] = {GetTaps(p), p[2], p[3], p[4]};
+    return size_t(p - payload);
 }
 
 SegmentPlan Plan(const std::vector<std::unique_ptr<ChannelState>>& channels,
@@ -860,28 +557,15 @@ void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
     }
     const DoublePrecision precision;
 
+    SegmentHeader header;
+    header.Method = squares ? (wide ? kSquaresWide : shape.Split ? kSquaresSplit : kSquares)
+                            : (wide ? kAdaptiveWide : shape.Split ? kAdaptiveSplit : kAdaptive);
+    header.Wasted = wasted;
+    header.Coupled = coupled;
+    header.Shape = shape;
+    header.SquaresShift = squaresShift;
     payload.clear();
-    payload.push_back(squares ? (wide ? kSquaresWide : shape.Split ? kSquaresSplit : kSquares)
-                              : (wide ? kAdaptiveWide : shape.Split ? kAdaptiveSplit : kAdaptive));
-    payload.push_back(uint8_t(wasted));
-    payload.push_back(coupled ? 1 : 0);
-    payload.push_back(uint8_t(shape.Count));
-    if (squares) {
-        payload.push_back(shape.Fixed);
-        payload.push_back(shape.SquaresOwn);
-        payload.push_back(shape.SquaresPartner);
-        if (wide)
-            payload.push_back(uint8_t(squaresShift));
-    } else {
-        PutFilter(payload, shape.First);
-        payload.push_back(uint8_t(shape.PartnerTaps));
-        payload.push_back(uint8_t(shape.PartnerTaps >> 8));
-        PutFilterTail(payload, shape.First);
-    }
-    for (int j = 0; j < shape.Count; ++j) {
-        PutFilter(payload, shape.Cascade[j]);
-        PutFilterTail(payload, shape.Cascade[j]);
-    }
+    WriteSegmentHeader(header, payload);
 
     RangeEncoder rc;
     rc.Clear();
@@ -891,7 +575,7 @@ void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
     const std::vector<uint8_t>& coded = rc.Finish();
     if (shape.Split) {
         const uint32_t bytes = uint32_t(coded.size());
-        for (int i = 0; i < 4; ++i)
+        for (size_t i = 0; i < kCodedSizeBytes; ++i)
             payload.push_back(uint8_t(bytes >> (8 * i)));
     }
     payload.insert(payload.end(), coded.begin(), coded.end());
@@ -920,52 +604,29 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
             out[i] = out[i - size_t(channels_)];
         return true;
     }
-    if (method > kSquaresWide)
+    SegmentHeader header;
+    const size_t headerSize = ReadSegmentHeader(payload, size, bits_, channels_, &header);
+    if (headerSize == 0)
         return false;
-    const bool squares = method == kSquares || method == kSquaresSplit || method == kSquaresWide;
-    const bool split = method >= kAdaptiveSplit;
+    const CascadeShape& shape = header.Shape;
+    const int squaresShift = header.SquaresShift;
+    const int wasted = header.Wasted;
+    const bool coupled = header.Coupled;
+    const bool split = shape.Split;
     const bool wide = method >= kAdaptiveWide;
-    const size_t header = squares ? (wide ? kSquaresWideHeader : kSquaresHeader) : kFixedHeader;
-    if (size < header)
-        return false;
-    const int wasted = payload[1];
-    const bool coupled = payload[2] == 1;
-    CascadeShape shape;
-    shape.Count = payload[3];
-    shape.Split = split;
-    if (wasted >= bits_ || payload[2] > 1 || (coupled && channels_ < 2) ||
-        shape.Count > kMaxCascade || size < header + kFilterHeader * shape.Count)
-        return false;
-    const uint8_t* p = payload + 4;
-    int squaresShift = SquaresShift(bits_ - wasted + (coupled ? 1 : 0));
-    if (squares) {
-        shape.Fixed = p[0];
-        shape.SquaresOwn = p[1];
-        shape.SquaresPartner = p[2];
-        if (!UsesSquares(shape) || shape.Fixed > 32)
-            return false;
-        p += 3;
-        if (wide)
-            squaresShift = *p++;
-    } else {
-        shape.First = {uint16_t(p[0] | p[1] << 8), p[4], p[5], p[6]};
-        shape.PartnerTaps = uint16_t(p[2] | p[3] << 8);
-        p += 7;
-    }
-    for (int j = 0; j < shape.Count; ++j, p += kFilterHeader)
-        shape.Cascade[j] = {uint16_t(p[0] | p[1] << 8), p[2], p[3], p[4]};
     if (!Prepare(shape, squaresShift))
         return false;
     const DoublePrecision precision;
 
+    const uint8_t* p = payload + headerSize;
     size_t coded = size - size_t(p - payload);
     const uint8_t* rawStart = payload + size;
     if (split) {
-        if (coded < 4)
+        if (coded < kCodedSizeBytes)
             return false;
         const uint32_t bytes = uint32_t(p[0] | p[1] << 8 | p[2] << 16) | uint32_t(p[3]) << 24;
-        p += 4;
-        coded -= 4;
+        p += kCodedSizeBytes;
+        coded -= kCodedSizeBytes;
         if (bytes > coded)
             return false;
         rawStart = p + bytes;

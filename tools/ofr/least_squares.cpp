@@ -43,27 +43,9 @@ inline int64_t Forget(int64_t c, int64_t product) {
     return c - ((c + (1 << (kForgetShift - 1))) >> kForgetShift) + product * (1 << kProductShift);
 }
 
-namespace plain {
-OFR_PLAIN_BEGIN
-#include "least_squares_kernels.inc"
-OFR_PLAIN_END
-} // namespace plain
-#ifdef OFR_X86_KERNELS
-OFR_TARGET_BEGIN("sse2")
-namespace sse2 {
-#define OFR_SQUARES_SSE2 1
-#include "least_squares_kernels.inc"
-#undef OFR_SQUARES_SSE2
-} // namespace sse2
-OFR_TARGET_END
-OFR_TARGET_BEGIN("avx2")
-namespace avx2 {
-#define OFR_SQUARES_AVX2 1
-#include "least_squares_kernels.inc"
-#undef OFR_SQUARES_AVX2
-} // namespace avx2
-OFR_TARGET_END
-#endif
+#define OFR_KERNEL_FILE "least_squares_kernels.inc"
+#include "kernel_variants.inc"
+#undef OFR_KERNEL_FILE
 
 struct SquaresKernels {
     void (*Learn)(int64_t*, const int64_t*, int, const int32_t*, int32_t, int32_t, int);

@@ -2,6 +2,19 @@
 // The lossless codec: WAV files in, compressed streams out, and back to the
 // same file byte for byte. All input and output goes through Reader and
 // Writer, so the same code serves files, memory and the fuzzers.
+//
+// Where each layer is described, outermost first:
+//   the WAV file         wav.h: what is read of it, and what is kept as bytes
+//   the stream           records.h: header, prefix, frames, trailer and end
+//                        record, their fields, CRCs and links; stream.cpp
+//                        encodes, decodes, checks and repairs with them
+//   a frame's payload    the coder the header names: a block (preset 0,
+//                        block_codec.cpp, its bit layout at the head) or an
+//                        adaptive segment (the other presets, adaptive_codec.cpp,
+//                        its byte layout and the steps each channel runs)
+//   inside a segment     least_squares.h (the least-squares stage),
+//                        range_coder.h (the range coder and the raw bits)
+//   the threads          pipeline.h: frames coded in parallel, written in order
 #include <cstddef>
 #include <cstdint>
 #include <functional>

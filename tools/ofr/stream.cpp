@@ -1,47 +1,5 @@
-// The stream format, outermost first:
-//
-//   header   "OfrS", version, preset, coder, format, frame length, sample
-//            count, sizes of the parts of the original file, stream
-//            identifier, CRC-32 of the header
-//   prefix   the original file's bytes before its first sample, CRC-32
-//   frames   "OfrF", first sample, sample count, payload size, link,
-//            payload, CRC-32 of all of it; every frame but the last holds
-//            the frame length of the header
-//   trailer  "OfrT", size, link, the original file's bytes after its audio,
-//            CRC-32
-//   end      "OfrE", CRC-32 and size of the whole original file, link, CRC-32
-//
-// Numbers are little-endian. Each part carries its own CRC, so a check needs
-// no decoding and a repair can find the next intact frame after damage.
-//
-// Header bytes: 0 magic, 4 version, 5 preset, 6 coder (0 blocks of linear
-// prediction, frame_codec.cpp; 1 adaptive segments, adaptive_codec.cpp), 8
-// format tag, 10 channels, 12 bits, 14 valid bits, 16 block align, 20 sample
-// rate, 24 frame length, 28 samples (64 bits), 36 prefix size, 40 trailer
-// size (64), 48 WAV file size (64), 56 stream identifier, 60 CRC-32.
-//
-// Every CRC after the header's starts from the stream identifier, so that a
-// part copied in from another stream fails its check. The identifier sees
-// only the header, the prefix and the first 64 KiB of audio, so two files
-// that open alike share it; hence each part after the prefix also holds its
-// link, the stored CRC of the part before it (the prefix's for the first
-// frame), which its own CRC covers. A part is valid only after the part it
-// was written after, and as each CRC covers the one before, the end record's
-// vouches for the whole stream. The links are compared with the stored CRCs,
-// so the parts can still be checked in any order, and a repair tells a
-// damaged part (its CRC fails) from a misplaced one (intact, but its link
-// names another). Frames are independent of each other: threads code them
-// in parallel.
-//
-// Frame header bytes: 0 magic, 4 first sample (64), 12 sample count, 16
-// payload size, 20 link. Trailer: 0 magic, 4 size (64), 12 link. End record:
-// 0 magic, 4 CRC-32 of the original file, 8 its size (64), 16 link, 20 CRC.
-//
-// Version 2, still read, has no links (the frame header is 20 bytes, the
-// trailer's 12, the end record 20, each CRC right after what it covers).
-// Version 1, still read, differs further: no coder byte (always blocks), no
-// stream identifier (CRCs start from 0), the header's CRC at byte 56, 60
-// bytes.
+// Encoding, decoding, checking and repairing a stream; its records are in
+// records.h.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -49,9 +7,10 @@
 
 #include "adaptive_codec.h"
 #include "crc32.h"
-#include "frame_codec.h"
+#include "block_codec.h"
 #include "ofr.h"
 #include "pipeline.h"
+#include "records.h"
 #include "wav.h"
 
 namespace ofr {
@@ -60,148 +19,9 @@ using namespace detail;
 
 namespace {
 
-constexpr uint8_t kStreamMagic[4] = {'O', 'f', 'r', 'S'};
-constexpr uint8_t kFrameMagic[4] = {'O', 'f', 'r', 'F'};
-constexpr uint8_t kTrailerMagic[4] = {'O', 'f', 'r', 'T'};
-constexpr uint8_t kEndMagic[4] = {'O', 'f', 'r', 'E'};
-constexpr uint8_t kBlocksVersion = 1;
-constexpr uint8_t kUnlinkedVersion = 2;
-constexpr uint8_t kVersion = 3;
-constexpr size_t kBlocksHeaderSize = 60;
-constexpr size_t kHeaderSize = 64;
-// The sizes with links; streams without them lack the last 4 bytes.
-constexpr size_t kFrameHeaderSize = 24;
-constexpr size_t kTrailerHeaderSize = 16;
-constexpr size_t kEndSize = 24;
-constexpr size_t kLinkSize = 4;
-constexpr uint32_t kFrameSamples = 4096;
-// An adaptive segment holds this many samples of all channels together: about
-// six seconds of stereo, where restarting the adaptation costs little.
-constexpr uint32_t kSegmentValues = 1u << 19;
-
-enum Coder { kBlockCoder = 0, kAdaptiveCoder = 1 };
-constexpr size_t kCopyBlock = 64 * 1024;
-
-Result Fail(Status s, std::string detail = {}) {
-    return {s, std::move(detail)};
-}
-
-// Whether a stored CRC matches the computed one. The fuzz build takes every
-// CRC as matching, so that mutations reach the parsers behind the checks.
-bool CrcMatches(uint32_t computed, uint32_t stored) {
-#ifdef OFR_FUZZING
-    (void)computed;
-    (void)stored;
-    return true;
-#else
-    return computed == stored;
-#endif
-}
-
 std::string AtByte(uint64_t offset) {
     return "at byte " + std::to_string(offset);
 }
-
-// Buffered reading with a position, over any Reader.
-class Input {
-  public:
-    explicit Input(Reader& r) : r_(r), buffer_(kCopyBlock) {}
-
-    uint64_t Tell() const { return base_ + pos_; }
-    uint64_t Size() const { return r_.Size(); }
-    uint64_t Left() const { return Size() - std::min(Size(), Tell()); }
-    bool Failed() const { return r_.Failed(); }
-
-    bool Seek(uint64_t offset) {
-        if (len_ > 0 && offset >= base_ && offset <= base_ + len_) {
-            pos_ = size_t(offset - base_);
-            return true;
-        }
-        base_ = offset;
-        pos_ = len_ = 0;
-        return r_.Seek(offset);
-    }
-
-    // All size bytes or false.
-    bool Read(void* data, size_t size) {
-        auto* out = static_cast<uint8_t*>(data);
-        while (size) {
-            if (pos_ == len_) {
-                base_ += len_;
-                pos_ = 0;
-                len_ = 0;
-                if (size >= buffer_.size()) {
-                    const size_t got = r_.Read(out, size);
-                    base_ += got;
-                    return got == size;
-                }
-                len_ = r_.Read(buffer_.data(), buffer_.size());
-                if (len_ == 0)
-                    return false;
-            }
-            const size_t n = std::min(size, len_ - pos_);
-            std::memcpy(out, buffer_.data() + pos_, n);
-            pos_ += n;
-            out += n;
-            size -= n;
-        }
-        return true;
-    }
-
-  private:
-    Reader& r_;
-    std::vector<uint8_t> buffer_;
-    uint64_t base_ = 0; // file offset of buffer_[0]
-    size_t pos_ = 0;
-    size_t len_ = 0;
-};
-
-// Output that keeps the running CRC-32 of what it writes.
-class Output {
-  public:
-    explicit Output(Writer& w) : w_(w) {}
-    bool Write(const void* data, size_t size) {
-        crc_ = Crc32(data, size, crc_);
-        written_ += size;
-        return w_.Write(data, size);
-    }
-    uint32_t Crc() const { return crc_; }
-    uint64_t Written() const { return written_; }
-
-  private:
-    Writer& w_;
-    uint32_t crc_ = 0;
-    uint64_t written_ = 0;
-};
-
-struct Header {
-    int Version = kVersion;
-    AudioFormat Format;
-    int Preset = 0;
-    int Coder = kBlockCoder;
-    uint32_t FrameSamples = 0;
-    uint64_t Samples = 0;
-    uint32_t PrefixBytes = 0;
-    uint64_t TrailerBytes = 0;
-    uint64_t WavSize = 0;
-    uint32_t StreamId = 0; // where every CRC after the header starts
-    std::vector<uint8_t> Prefix;
-    uint32_t PrefixCrc = 0; // the first frame's link
-
-    bool Linked() const { return Version >= kVersion; }
-    size_t FrameHeaderBytes() const { return kFrameHeaderSize - (Linked() ? 0 : kLinkSize); }
-    size_t TrailerHeaderBytes() const { return kTrailerHeaderSize - (Linked() ? 0 : kLinkSize); }
-    size_t EndBytes() const { return kEndSize - (Linked() ? 0 : kLinkSize); }
-
-    uint64_t FrameCount() const { return (Samples + FrameSamples - 1) / FrameSamples; }
-    uint32_t SamplesAt(uint64_t start) const {
-        return uint32_t(std::min<uint64_t>(FrameSamples, Samples - start));
-    }
-    size_t MaxPayload(uint32_t n) const {
-        return Coder == kAdaptiveCoder ? MaxSegmentPayload(Format.Channels, Format.Bits, n)
-                                       : MaxPayloadSize(Format.Channels, Format.Bits, n);
-    }
-};
 
 // The coder of one frame's payload, as the header says.
 class UnitCoder {
@@ -214,18 +34,16 @@ class UnitCoder {
 class BlockUnitCoder : public UnitCoder {
   public:
     explicit BlockUnitCoder(const Header& h)
-        : coder_(h.Format.Channels, h.Format.Bits, h.FrameSamples),
-          settings_(SettingsForPreset(h.Preset)) {}
+        : coder_(h.Format.Channels, h.Format.Bits, h.FrameSamples) {}
     void Encode(const int32_t* samples, uint32_t n, std::vector<uint8_t>& payload) override {
-        coder_.Encode(samples, n, settings_, payload);
+        coder_.Encode(samples, n, payload);
     }
     bool Decode(const uint8_t* payload, size_t size, uint32_t n, int32_t* samples) override {
         return coder_.Decode(payload, size, n, samples);
     }
 
   private:
-    FrameCoder coder_;
-    SearchSettings settings_;
+    BlockCoder coder_;
 };
 
 class AdaptiveUnitCoder : public UnitCoder {
@@ -260,216 +78,6 @@ uint32_t FrameSamplesFor(int coder, int channels) {
     if (coder == kBlockCoder)
         return kFrameSamples;
     return kSegmentValues / uint32_t(channels) / 1024 * 1024;
-}
-
-void WriteHeader(const Header& h, uint8_t* p) {
-    std::memset(p, 0, kHeaderSize);
-    std::memcpy(p, kStreamMagic, 4);
-    p[4] = uint8_t(h.Version);
-    p[5] = uint8_t(h.Preset);
-    p[6] = uint8_t(h.Coder);
-    Put16(p + 8, h.Format.FormatTag);
-    Put16(p + 10, h.Format.Channels);
-    Put16(p + 12, h.Format.Bits);
-    Put16(p + 14, h.Format.ValidBits);
-    Put16(p + 16, h.Format.BlockAlign);
-    Put32(p + 20, h.Format.SampleRate);
-    Put32(p + 24, h.FrameSamples);
-    Put64(p + 28, h.Samples);
-    Put32(p + 36, h.PrefixBytes);
-    Put64(p + 40, h.TrailerBytes);
-    Put64(p + 48, h.WavSize);
-    Put32(p + 56, h.StreamId);
-    Put32(p + 60, Crc32(p, 60));
-}
-
-// Reads and validates the header and the prefix; every size is checked
-// against the others and against the input before anything is allocated.
-Result ReadHeader(Input& in, Header* h) {
-    uint8_t p[kHeaderSize];
-    if (!in.Seek(0))
-        return Fail(Status::ReadFailed);
-    if (!in.Read(p, kBlocksHeaderSize)) {
-        if (in.Failed())
-            return Fail(Status::ReadFailed);
-        return Fail(LooksCompressed(p, std::min<uint64_t>(in.Size(), 4)) ? Status::Truncated
-                                                                         : Status::NotCompressed);
-    }
-    if (!LooksCompressed(p, 4))
-        return Fail(Status::NotCompressed);
-    h->Version = p[4];
-    if (h->Version == kBlocksVersion) {
-        if (!CrcMatches(Crc32(p, 56), Get32(p + 56)))
-            return Fail(Status::HeaderDamaged);
-        h->Coder = kBlockCoder;
-        h->StreamId = 0;
-    } else {
-        if (!in.Read(p + kBlocksHeaderSize, kHeaderSize - kBlocksHeaderSize))
-            return Fail(in.Failed() ? Status::ReadFailed : Status::Truncated);
-        const bool intact = CrcMatches(Crc32(p, 60), Get32(p + 60));
-        // A later version may lay its header out otherwise; one that is
-        // intact in either known layout is taken as written by it.
-        if (h->Version != kVersion && h->Version != kUnlinkedVersion)
-            return intact || CrcMatches(Crc32(p, 56), Get32(p + 56))
-                       ? Fail(Status::UnsupportedVersion, "version " + std::to_string(p[4]))
-                       : Fail(Status::HeaderDamaged);
-        if (!intact)
-            return Fail(Status::HeaderDamaged);
-        h->Coder = p[6];
-        h->StreamId = Get32(p + 56);
-    }
-    h->Preset = p[5];
-    h->Format.FormatTag = Get16(p + 8);
-    h->Format.Channels = Get16(p + 10);
-    h->Format.Bits = Get16(p + 12);
-    h->Format.ValidBits = Get16(p + 14);
-    h->Format.BlockAlign = Get16(p + 16);
-    h->Format.SampleRate = Get32(p + 20);
-    h->FrameSamples = Get32(p + 24);
-    h->Samples = Get64(p + 28);
-    h->PrefixBytes = Get32(p + 36);
-    h->TrailerBytes = Get64(p + 40);
-    h->WavSize = Get64(p + 48);
-    const AudioFormat& f = h->Format;
-    const uint64_t maxFrame = h->Coder == kAdaptiveCoder
-                                  ? kSegmentValues / std::max<int>(1, f.Channels)
-                                  : kMaxFrameSamples;
-    const bool sane = (h->Coder == kBlockCoder || h->Coder == kAdaptiveCoder) && f.Channels >= 1 &&
-                      f.Channels <= kMaxChannels &&
-                      (f.Bits == 8 || f.Bits == 16 || f.Bits == 24 || f.Bits == 32) &&
-                      f.ValidBits <= f.Bits && f.BlockAlign == f.Channels * f.Bits / 8 &&
-                      h->FrameSamples >= 1 && h->FrameSamples <= maxFrame &&
-                      h->PrefixBytes <= kMaxPrefixBytes && h->Samples <= (uint64_t(1) << 48) &&
-                      h->TrailerBytes <= (uint64_t(1) << 48) &&
-                      h->WavSize == h->PrefixBytes + h->Samples * f.BlockAlign + h->TrailerBytes;
-    if (!sane)
-        return Fail(Status::HeaderDamaged, "impossible stream parameters");
-    // Every frame takes at least its header and CRC, so a sample count that
-    // the file cannot hold is damage; this also bounds what a repair writes.
-    if (h->FrameCount() > in.Size() / (h->FrameHeaderBytes() + 4))
-        return Fail(Status::HeaderDamaged, "more samples than the file can hold");
-    if (h->PrefixBytes + 4 > in.Left())
-        return Fail(Status::Truncated);
-    h->Prefix.resize(h->PrefixBytes);
-    uint8_t crc[4];
-    if (!in.Read(h->Prefix.data(), h->PrefixBytes) || !in.Read(crc, 4))
-        return Fail(in.Failed() ? Status::ReadFailed : Status::Truncated);
-    if (!CrcMatches(Crc32(h->Prefix.data(), h->Prefix.size(), h->StreamId), Get32(crc)))
-        return Fail(Status::HeaderDamaged, "the stored WAV header is damaged");
-    h->PrefixCrc = Get32(crc);
-    return {};
-}
-
-// Whether a part whose link is given was written right after the part whose
-// stored CRC is before; streams without links take every part as in place.
-bool Follows(const Header& h, uint32_t link, uint32_t before) {
-    return !h.Linked() || CrcMatches(link, before);
-}
-
-// The links of an intact part: what it says came before it, and its own
-// stored CRC, which the part after it must name.
-struct Seal {
-    uint32_t Link = 0;
-    uint32_t Crc = 0;
-};
-
-struct FrameHeader {
-    uint64_t Start = 0;
-    uint32_t Samples = 0;
-    uint32_t PayloadBytes = 0;
-    Seal Links;
-};
-
-enum class FrameRead { Ok, Damaged, End };
-
-// Reads one frame at the current position into payload and checks its CRC.
-// Damaged covers every fault of the frame; End means the input ran out.
-FrameRead ReadFrame(Input& in, const Header& h, uint64_t expectedStart, FrameHeader* fh,
-                    std::vector<uint8_t>& payload) {
-    const size_t headerBytes = h.FrameHeaderBytes();
-    uint8_t p[kFrameHeaderSize];
-    if (!in.Read(p, headerBytes))
-        return FrameRead::End;
-    if (std::memcmp(p, kFrameMagic, 4) != 0)
-        return FrameRead::Damaged;
-    fh->Start = Get64(p + 4);
-    fh->Samples = Get32(p + 12);
-    fh->PayloadBytes = Get32(p + 16);
-    fh->Links.Link = h.Linked() ? Get32(p + 20) : 0;
-    const bool sane = fh->Start < h.Samples && fh->Start % h.FrameSamples == 0 &&
-                      fh->Samples == h.SamplesAt(fh->Start) &&
-                      fh->PayloadBytes <= h.MaxPayload(fh->Samples) &&
-                      (expectedStart == ~0ull || fh->Start == expectedStart);
-    if (!sane)
-        return FrameRead::Damaged;
-    if (fh->PayloadBytes + 4ull > in.Left())
-        return FrameRead::End;
-    payload.resize(fh->PayloadBytes + 4);
-    if (!in.Read(payload.data(), payload.size()))
-        return FrameRead::End;
-    const uint32_t crc = Crc32(payload.data(), fh->PayloadBytes, Crc32(p, headerBytes, h.StreamId));
-    fh->Links.Crc = Get32(payload.data() + fh->PayloadBytes);
-    if (!CrcMatches(crc, fh->Links.Crc))
-        return FrameRead::Damaged;
-    return FrameRead::Ok;
-}
-
-struct EndRecord {
-    uint32_t WavCrc = 0;
-    uint64_t WavSize = 0;
-    uint32_t Link = 0;
-};
-
-bool ReadEnd(Input& in, const Header& h, EndRecord* end) {
-    const size_t size = h.EndBytes();
-    uint8_t p[kEndSize];
-    if (!in.Read(p, size) || std::memcmp(p, kEndMagic, 4) != 0 ||
-        !CrcMatches(Crc32(p, size - 4, h.StreamId), Get32(p + size - 4)))
-        return false;
-    end->WavCrc = Get32(p + 4);
-    end->WavSize = Get64(p + 8);
-    end->Link = h.Linked() ? Get32(p + 16) : 0;
-    return true;
-}
-
-// Reads the trailer at the current position, passing its bytes to out (when
-// given); false when it is missing or damaged. seal (when given) receives
-// its links.
-bool ReadTrailer(Input& in, const Header& h, Output* out, std::vector<uint8_t>& buffer,
-                 Seal* seal = nullptr) {
-    const size_t headerBytes = h.TrailerHeaderBytes();
-    uint8_t p[kTrailerHeaderSize];
-    if (!in.Read(p, headerBytes) || std::memcmp(p, kTrailerMagic, 4) != 0 ||
-        Get64(p + 4) != h.TrailerBytes || h.TrailerBytes + 4 > in.Left())
-        return false;
-    uint32_t crc = Crc32(p, headerBytes, h.StreamId);
-    const uint64_t start = in.Tell();
-    buffer.resize(kCopyBlock);
-    // First pass checks the CRC, so that damaged bytes are never written.
-    for (uint64_t left = h.TrailerBytes; left;) {
-        const size_t n = size_t(std::min<uint64_t>(left, kCopyBlock));
-        if (!in.Read(buffer.data(), n))
-            return false;
-        crc = Crc32(buffer.data(), n, crc);
-        left -= n;
-    }
-    uint8_t stored[4];
-    if (!in.Read(stored, 4) || !CrcMatches(crc, Get32(stored)))
-        return false;
-    if (seal)
-        *seal = {h.Linked() ? Get32(p + 12) : 0, Get32(stored)};
-    if (!out)
-        return true;
-    const uint64_t end = in.Tell();
-    if (!in.Seek(start))
-        return false;
-    for (uint64_t left = h.TrailerBytes; left;) {
-        const size_t n = size_t(std::min<uint64_t>(left, kCopyBlock));
-        if (!in.Read(buffer.data(), n) || !out->Write(buffer.data(), n))
-            return false;
-        left -= n;
-    }
-    return in.Seek(end);
 }
 
 bool HasApeTag(Input& in) {
@@ -556,41 +164,6 @@ Result ReadWavInfo(Reader& in, WavInfo* info) {
     return r;
 }
 
-namespace {
-
-// Writes one frame: its header with the link to the part before (chain, the
-// stored CRC of that part), the payload and the CRC of both; chain becomes
-// the frame's CRC.
-bool WriteFrame(Output& out, const Header& h, uint64_t start, uint32_t n,
-                const std::vector<uint8_t>& payload, uint32_t& chain) {
-    uint8_t fh[kFrameHeaderSize];
-    std::memcpy(fh, kFrameMagic, 4);
-    Put64(fh + 4, start);
-    Put32(fh + 12, n);
-    Put32(fh + 16, uint32_t(payload.size()));
-    Put32(fh + 20, chain);
-    chain = Crc32(payload.data(), payload.size(), Crc32(fh, kFrameHeaderSize, h.StreamId));
-    uint8_t crc[4];
-    Put32(crc, chain);
-    return out.Write(fh, kFrameHeaderSize) && out.Write(payload.data(), payload.size()) &&
-           out.Write(crc, 4);
-}
-
-// The identifier of a new stream, from what the header holds and the start
-// of the audio: two files get the same one only when both agree.
-uint32_t MakeStreamId(const Header& h, Input& in, uint64_t audioOffset) {
-    uint8_t head[kHeaderSize];
-    WriteHeader(h, head);
-    uint32_t id = Crc32(h.Prefix.data(), h.Prefix.size(), Crc32(head, 56));
-    std::vector<uint8_t> start(
-        size_t(std::min<uint64_t>(h.Samples * h.Format.BlockAlign, kCopyBlock)));
-    if (in.Seek(audioOffset) && in.Read(start.data(), start.size()))
-        id = Crc32(start.data(), start.size(), id);
-    return id;
-}
-
-} // namespace
-
 Result Encode(Reader& wavInput, Writer& writer, const EncodeOptions& options,
               const ProgressFn& progress, EncodeStats* stats) {
     WavLayout wav;
@@ -673,32 +246,15 @@ Result Encode(Reader& wavInput, Writer& writer, const EncodeOptions& options,
         return readFailed ? readFailure() : Fail(Status::WriteFailed);
     (void)writeFailed;
 
-    uint8_t th[kTrailerHeaderSize];
-    std::memcpy(th, kTrailerMagic, 4);
-    Put64(th + 4, h.TrailerBytes);
-    Put32(th + 12, chain);
-    uint32_t trailerCrc = Crc32(th, kTrailerHeaderSize, h.StreamId);
-    if (!out.Write(th, kTrailerHeaderSize))
+    switch (WriteTrailer(out, h, in, bytes, chain, wavCrc)) {
+    case CopyResult::Ok:
+        break;
+    case CopyResult::ReadFailed:
+        return readFailure();
+    case CopyResult::WriteFailed:
         return Fail(Status::WriteFailed);
-    bytes.resize(std::max<size_t>(bytes.size(), kCopyBlock));
-    for (uint64_t left = h.TrailerBytes; left;) {
-        const size_t n = size_t(std::min<uint64_t>(left, bytes.size()));
-        if (!in.Read(bytes.data(), n))
-            return readFailure();
-        wavCrc = Crc32(bytes.data(), n, wavCrc);
-        trailerCrc = Crc32(bytes.data(), n, trailerCrc);
-        if (!out.Write(bytes.data(), n))
-            return Fail(Status::WriteFailed);
-        left -= n;
     }
-    Put32(crc, trailerCrc);
-    uint8_t end[kEndSize];
-    std::memcpy(end, kEndMagic, 4);
-    Put32(end + 4, wavCrc);
-    Put64(end + 8, h.WavSize);
-    Put32(end + 16, trailerCrc);
-    Put32(end + 20, Crc32(end, 20, h.StreamId));
-    if (!out.Write(crc, 4) || !out.Write(end, kEndSize))
+    if (!WriteEnd(out, h, wavCrc, chain))
         return Fail(Status::WriteFailed);
     if (progress)
         progress(h.WavSize, h.WavSize);
@@ -864,9 +420,10 @@ Result ReadStreamInfo(Reader& reader, StreamInfo* info) {
         uint8_t p[kFrameHeaderSize];
         const uint64_t at = in.Tell();
         if (!in.Read(p, h.FrameHeaderBytes()) || std::memcmp(p, kFrameMagic, 4) != 0 ||
-            Get64(p + 4) != start)
+            Get64(p + kFrameStartAt) != start)
             return Fail(Status::FrameDamaged, "the frame " + AtByte(at) + " is damaged");
-        if (!in.Seek(in.Tell() + Get32(p + 16) + 4ull) || in.Tell() > in.Size())
+        if (!in.Seek(in.Tell() + Get32(p + kFramePayloadAt) + uint64_t(kCrcSize)) ||
+            in.Tell() > in.Size())
             return Fail(Status::Truncated);
     }
     std::vector<uint8_t> buffer;
