@@ -7,10 +7,10 @@
 # memory of any one encoding or decoding. A second table gives each kind of
 # audio in the corpus (16-bit music, 24-bit, short, mono, silence) as a row:
 # every codec's size there relative to flac -8 --no-padding. Then the speed of
-# each preset on one
-# thread as ofr.exe (the 32-bit Windows build) reports it under Wine, and the
-# thread scaling of the default preset (natively and as ofr.exe), on the
-# corpus' music tracks.
+# each preset on one thread as ofr.exe (the 32-bit Windows build) reports it
+# under Wine, and the thread scaling of the default preset (natively and as
+# ofr.exe), on the corpus' music tracks. Last, the goals the codec is held to,
+# each beside its measured figure.
 # Each codec's line is printed as soon as it is measured, with the time so
 # far; the tables follow at the end.
 # With OFR_BENCH_QUICK=1 (make bench-quick) it runs on a small part of the
@@ -268,6 +268,8 @@ speed() {
     "$@" | sed -n 's/.* at \([0-9.]*\)x real time.*/\1/p'
 }
 packed_as() { echo "$work/$(basename "$1" .wav).$2.ofr"; }
+# The peers' packed copy of a music track: EXT wv or flac.
+peer_packed() { echo "$work/$(basename "$1" .wav).$2"; }
 # measure HOW PRESET THREADS FILE: the speed of coding FILE (decoding it
 # as packed by PRESET) natively or, with wine-encode and wine-decode, as
 # ofr.exe under Wine.
@@ -277,7 +279,20 @@ measure() {
     decode) speed "$ofr" --threads "$3" --speed "$(packed_as "$4" "$2")" ;;
     wine-encode) speed wine "$ofr_exe" --threads "$3" --preset "$2" --speed "$(winepath -w "$4")" ;;
     wine-decode) speed wine "$ofr_exe" --threads "$3" --speed "$(winepath -w "$(packed_as "$4" "$2")")" ;;
+    # The peers, as whole processes (on tracks of minutes their start counts
+    # for little): the speed from the wall-clock time.
+    wavpack-encode) peer_speed "$4" wavpack -q -y -hhx "$4" -o "$work/peer.wv" ;;
+    wvunpack) peer_speed "$4" wvunpack -q -y "$(peer_packed "$4" wv)" -o "$work/peer.wav" ;;
+    flac-decode) peer_speed "$4" flac -s -f -d "$(peer_packed "$4" flac)" -o "$work/peer.wav" ;;
     esac
+}
+# peer_speed WAV COMMAND...: times real time at which COMMAND codes WAV.
+peer_speed() {
+    local wav=$1 t0
+    shift
+    t0=$(now)
+    "$@" >/dev/null
+    echo "$(soxi -D "$wav") / ($(now) - $t0)" | bc -l
 }
 # side_by_side HOW:PRESET:THREADS...: the overall speed of each measurement
 # on the music, as audio time over the sum of coding times, taken in turn
@@ -305,6 +320,10 @@ for f in "${music[@]}"; do
         "$ofr" --silent --overwrite --threads 1 --preset "$preset" "$f" \
             --output "$(packed_as "$f" "$preset")"
     done
+done
+for f in "${music[@]}"; do
+    wavpack -q -y -hhx "$f" -o "$(peer_packed "$f" wv)"
+    flac -s -f -8 "$f" -o "$(peer_packed "$f" flac)"
 done
 presets=(0 1 2 3 4 5)
 if [ -n "$ofr_exe" ]; then
@@ -342,3 +361,68 @@ for i in "${!counts[@]}"; do
     [ -n "$ofr_exe" ] && printf '  %10.1fx  %10.1fx' "${wine_encoding[i]}" "${wine_decoding[i]}"
     echo
 done
+
+# The goals the codec is held to, each beside what this run measured: the
+# sizes from the tables above (whole corpus and its kinds, against flac -8
+# --no-padding and wavpack -hhx), the speeds on the music tracks, one thread,
+# ofr.exe under Wine (--speed) against the native peers' whole processes,
+# taken side by side.
+# kind_bytes NAME KIND: NAME's packed bytes of the files of KIND ("" all).
+kind_bytes() {
+    local sum=0 b
+    if [ -z "$2" ]; then
+        for f in "${wavs[@]}"; do
+            sum=$((sum + packed_size["$1|$(basename "$f")"]))
+        done
+    else
+        while IFS= read -r b; do
+            [ -n "$b" ] && sum=$((sum + packed_size["$1|$b"]))
+        done <<<"${class_files[$2]}"
+    fi
+    echo "$sum"
+}
+# against NAME KIND [BASE]: NAME's size on KIND relative to BASE (flac -8
+# --no-padding), in %.
+against() {
+    echo "100 * $(kind_bytes "$1" "$2") / $(kind_bytes "${3:-flac -8 --no-padding}" "$2") - 100" |
+        bc -l
+}
+default="ofr --preset 2" strongest="ofr --preset 5"
+# goal TEXT MEASURED OP WANTED UNIT: a row, with whether it holds.
+goal() {
+    local held=no
+    (($(echo "$2 $3 $4" | bc -l))) && held=yes
+    printf '%-58s %9.2f%-2s %2s %6.2f%-2s  %s\n' "$1" "$2" "$5" "$3" "$4" "$5" "$held"
+}
+if [ -n "$ofr_exe" ]; then
+    mapfile -t encoding < <(side_by_side wine-encode:2:1 wavpack-encode::1)
+    mapfile -t decoding < <(side_by_side wine-decode:2:1 wvunpack::1 wine-decode:5:1 flac-decode::1)
+    echo "$(so_far) speeds against the peers measured"
+fi
+echo
+echo "goals (sizes against flac -8 --no-padding; speeds on the music, one thread):"
+printf '%-58s %11s %9s  %s\n' "goal" "measured" "wanted" "held"
+goal "default preset, whole corpus" "$(against "$default" "")" "<=" -6 " %"
+goal "default preset, 24-bit, 1 s or more" "$(against "$default" "24-bit, 1 s or more")" "<=" -6 " %"
+worst=-100 worst_kind=""
+for c in "${classes[@]}"; do
+    [ -n "${class_files[$c]}" ] || continue
+    r=$(against "$default" "$c")
+    if (($(echo "$r > $worst" | bc -l))); then worst=$r worst_kind=$c; fi
+done
+goal "default preset, its worst kind ($worst_kind)" "$worst" "<=" 0 " %"
+goal "strongest preset, whole corpus" "$(against "$strongest" "")" "<=" -11 " %"
+goal "default preset against wavpack -hhx, whole corpus" \
+    "$(against "$default" "" "wavpack -hhx")" "<=" -4 " %"
+if [ -n "$ofr_exe" ]; then
+    goal "default encoding (ofr.exe, Wine) / wavpack -hhx's" \
+        "$(echo "${encoding[0]} / ${encoding[1]}" | bc -l)" ">=" 1 "x"
+    goal "default decoding (ofr.exe, Wine) / wvunpack's" \
+        "$(echo "${decoding[0]} / ${decoding[1]}" | bc -l)" ">=" 1 "x"
+    goal "strongest decoding (ofr.exe, Wine) / flac -8's" \
+        "$(echo "${decoding[2]} / ${decoding[3]}" | bc -l)" ">=" 0.08 "x"
+    printf '  (ofr.exe encodes at %.1fx, wavpack -hhx at %.1fx; ofr.exe decodes at %.1fx and at\n' \
+        "${encoding[0]}" "${encoding[1]}" "${decoding[0]}"
+    printf '   %.1fx with the strongest preset, wvunpack at %.1fx, flac -8 at %.1fx real time)\n' \
+        "${decoding[2]}" "${decoding[1]}" "${decoding[3]}"
+fi
