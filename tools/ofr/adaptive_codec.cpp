@@ -5,7 +5,9 @@
 //             as 1 and 2 with the residuals split (below), 5 and 6 the same
 //             as 3 and 4 with wide histories (below), 7 every channel one
 //             value throughout (silence): then the rest is one sample of
-//             each channel as the WAV file stores it
+//             each channel as the WAV file stores it; 8 the same, each
+//             channel's value a varint (records.h) of its zigzag (2v, or
+//             -2v - 1 below zero): silence in one byte per channel
 //   (methods 1 to 6 only:)
 //   byte 1    low bits that are zero in every sample, removed before coding
 //   byte 2    coupling: 0 channels as they are, 1 the first two as their
@@ -68,9 +70,11 @@
 #endif
 
 #include "adaptive_state.h"
+#include "block_codec.h"
 #include "least_squares.h"
 #include "ofr.h"
 #include "range_coder.h"
+#include "records.h"
 #include "wav.h"
 
 namespace ofr::detail {
@@ -86,11 +90,38 @@ enum Method {
     kAdaptiveWide = 5,
     kSquaresWide = 6,
     kConstant = 7,
+    kConstantVarints = 8,
 };
 
-// The payload of a segment in which every channel keeps one value.
+// The payload of a segment in which every channel keeps one value, as
+// method 7 wrote it.
 size_t ConstantPayload(int channels, int bits) {
     return 1 + size_t(channels) * size_t(bits / 8);
+}
+
+void WriteConstant(const int32_t* values, int channels, std::vector<uint8_t>& payload) {
+    uint8_t bytes[1 + kMaxChannels * kMaxVarintSize];
+    uint8_t* p = bytes;
+    *p++ = kConstantVarints;
+    for (int c = 0; c < channels; ++c)
+        p = PutVarint(p, (uint64_t(uint32_t(values[c])) << 1 & 0xFFFFFFFF) ^
+                             uint64_t(uint32_t(values[c] >> 31)));
+    payload.assign(bytes, p);
+}
+
+// Method 8's values, each within the samples' width; false unless the
+// payload holds exactly one per channel.
+bool ReadConstant(const uint8_t* payload, size_t size, int channels, int bits, int32_t* values) {
+    const uint8_t* p = payload + 1;
+    const uint8_t* end = payload + size;
+    for (int c = 0; c < channels; ++c) {
+        uint64_t v = 0;
+        p = GetVarint(p, end, &v);
+        if (!p || v >= (uint64_t(1) << bits))
+            return false;
+        values[c] = int32_t(uint32_t(v >> 1) ^ (0u - uint32_t(v & 1)));
+    }
+    return p == end;
 }
 
 bool IsConstant(const int32_t* interleaved, uint32_t n, int channels) {
@@ -227,6 +258,10 @@ CascadeShape CascadeForPreset(int preset, int bits) {
         break;
     }
     return s;
+}
+
+bool SegmentRepeatsAtAnyLength(const uint8_t* payload, size_t size) {
+    return size > 0 && (payload[0] == kConstant || payload[0] == kConstantVarints);
 }
 
 size_t MaxSegmentPayload(int channels, int bits, uint32_t samples) {
@@ -456,8 +491,7 @@ void SegmentCoder::Encode(const int32_t* interleaved, uint32_t n, const CascadeS
                           std::vector<uint8_t>& payload) {
     const size_t count = size_t(n) * channels_;
     if (n > 0 && IsConstant(interleaved, n, channels_)) {
-        payload.assign(ConstantPayload(channels_, bits_), kConstant);
-        SamplesToBytes(interleaved, size_t(channels_), bits_, payload.data() + 1);
+        WriteConstant(interleaved, channels_, payload);
         return;
     }
     uint32_t all = 0;
@@ -596,10 +630,14 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
         return true;
     }
     const int method = payload[0];
-    if (method == kConstant) {
-        if (size != ConstantPayload(channels_, bits_))
+    if (method == kConstant || method == kConstantVarints) {
+        if (method == kConstant) {
+            if (size != ConstantPayload(channels_, bits_))
+                return false;
+            BytesToSamples(payload + 1, size_t(channels_), bits_, out);
+        } else if (n == 0 || !ReadConstant(payload, size, channels_, bits_, out)) {
             return false;
-        BytesToSamples(payload + 1, size_t(channels_), bits_, out);
+        }
         for (size_t i = size_t(channels_); i < count; ++i)
             out[i] = out[i - size_t(channels_)];
         return true;
