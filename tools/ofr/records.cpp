@@ -23,22 +23,73 @@ size_t Header::MaxPayload(uint32_t n) const {
                                    : MaxBlockPayload(Format.Channels, Format.Bits, n);
 }
 
-std::vector<uint8_t> PlainPrefix(const Header& h) {
+namespace {
+
+// The extensible header's subformat: integer samples.
+constexpr uint8_t kPcmGuid[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+constexpr size_t kPlainFmt = 16;
+constexpr size_t kExtensibleFmt = 40;
+constexpr size_t kChannelMaskAt = 40; // in an extensible WAV header
+
+size_t LayoutSize(int layout) {
+    switch (layout) {
+    case kPlainPrefix:
+        return 20 + kPlainFmt + 8;
+    case kExtensiblePrefix:
+        return 20 + kExtensibleFmt + 8;
+    case kExtensibleFactPrefix:
+        return 20 + kExtensibleFmt + 12 + 8;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::vector<uint8_t> RebuiltPrefix(const Header& h) {
     const AudioFormat& f = h.Format;
-    std::vector<uint8_t> p(kPlainPrefixSize);
-    std::memcpy(p.data(), "RIFF", 4);
-    Put32(p.data() + 4, uint32_t(h.WavSize - 8));
-    std::memcpy(p.data() + 8, "WAVEfmt ", 8);
-    Put32(p.data() + 16, 16);
-    Put16(p.data() + 20, f.FormatTag);
-    Put16(p.data() + 22, f.Channels);
-    Put32(p.data() + 24, f.SampleRate);
-    Put32(p.data() + 28, f.SampleRate * f.BlockAlign);
-    Put16(p.data() + 32, f.BlockAlign);
-    Put16(p.data() + 34, f.Bits);
-    std::memcpy(p.data() + 36, "data", 4);
-    Put32(p.data() + 40, uint32_t(h.Samples * f.BlockAlign));
+    const bool extensible = h.Layout != kPlainPrefix;
+    std::vector<uint8_t> p(LayoutSize(h.Layout));
+    uint8_t* q = p.data();
+    std::memcpy(q, "RIFF", 4);
+    Put32(q + 4, uint32_t(h.WavSize - 8));
+    std::memcpy(q + 8, "WAVEfmt ", 8);
+    Put32(q + 16, uint32_t(extensible ? kExtensibleFmt : kPlainFmt));
+    Put16(q + 20, f.FormatTag);
+    Put16(q + 22, f.Channels);
+    Put32(q + 24, f.SampleRate);
+    Put32(q + 28, f.SampleRate * f.BlockAlign);
+    Put16(q + 32, f.BlockAlign);
+    Put16(q + 34, f.Bits);
+    q += 36;
+    if (extensible) {
+        Put16(q, 22);
+        Put16(q + 2, f.ValidBits);
+        Put32(q + 4, h.ChannelMask);
+        std::memcpy(q + 8, kPcmGuid, sizeof kPcmGuid);
+        q += 24;
+    }
+    if (h.Layout == kExtensibleFactPrefix) {
+        std::memcpy(q, "fact", 4);
+        Put32(q + 4, 4);
+        Put32(q + 8, uint32_t(h.Samples));
+        q += 12;
+    }
+    std::memcpy(q, "data", 4);
+    Put32(q + 4, uint32_t(h.Samples * f.BlockAlign));
     return p;
+}
+
+void ChooseLayout(Header* h) {
+    for (const uint8_t layout : {kPlainPrefix, kExtensiblePrefix, kExtensibleFactPrefix}) {
+        if (h->Prefix.size() != LayoutSize(layout))
+            continue;
+        h->Layout = layout;
+        h->ChannelMask = layout == kPlainPrefix ? 0 : Get32(h->Prefix.data() + kChannelMaskAt);
+        if (RebuiltPrefix(*h) == h->Prefix)
+            return;
+    }
+    h->Layout = kStoredPrefix;
+    h->ChannelMask = 0;
 }
 
 size_t WriteHeader(const Header& h, uint8_t* p) {
@@ -46,7 +97,7 @@ size_t WriteHeader(const Header& h, uint8_t* p) {
     p[kVersionAt] = uint8_t(h.Version);
     p[kPresetAt] = uint8_t(h.Preset);
     p[kCoderAt] = uint8_t(h.Coder);
-    p[kFlagsAt] = h.PlainPrefix ? kPlainPrefixFlag : 0;
+    p[kFlagsAt] = h.Layout;
     uint8_t* q = p + kHeaderStartSize;
     const AudioFormat& f = h.Format;
     for (const uint64_t v : {uint64_t(f.FormatTag), uint64_t(f.Channels), uint64_t(f.Bits),
@@ -54,6 +105,8 @@ size_t WriteHeader(const Header& h, uint8_t* p) {
                              uint64_t(h.FrameSamples), h.Samples, uint64_t(h.PrefixBytes),
                              h.TrailerBytes})
         q = PutVarint(q, v);
+    if (h.Layout >= kExtensiblePrefix)
+        q = PutVarint(q, h.ChannelMask);
     Put32(q, h.StreamId);
     q += 4;
     Put32(q, Crc32(p, size_t(q - p)));
@@ -76,6 +129,14 @@ Parse ParseCompactHeader(const uint8_t* p, size_t got, Header* h, size_t* size) 
             return got < kMaxHeaderSize ? Parse::Short : Parse::Bad;
         q = next;
     }
+    uint64_t mask = 0;
+    if ((p[kFlagsAt] & kPrefixLayoutBits) >= kExtensiblePrefix) {
+        q = GetVarint(q, end, &mask);
+        if (!q)
+            return got < kMaxHeaderSize ? Parse::Short : Parse::Bad;
+        if (mask > 0xFFFFFFFF)
+            return Parse::Bad;
+    }
     if (size_t(end - q) < 4 + kCrcSize)
         return got < kMaxHeaderSize ? Parse::Short : Parse::Bad;
     for (int i = 0; i < 4; ++i)
@@ -94,6 +155,7 @@ Parse ParseCompactHeader(const uint8_t* p, size_t got, Header* h, size_t* size) 
     h->Samples = v[6];
     h->PrefixBytes = uint32_t(v[7]);
     h->TrailerBytes = v[8];
+    h->ChannelMask = uint32_t(mask);
     h->StreamId = Get32(q);
     *size = size_t(q - p) + 4 + kCrcSize;
     return Parse::Ok;
@@ -120,7 +182,7 @@ Result ReadHeader(Input& in, Header* h) {
     if (got < kHeaderStartSize)
         return Fail(Status::Truncated);
     h->Version = p[kVersionAt];
-    h->PlainPrefix = false;
+    h->Layout = kStoredPrefix;
     size_t headerSize = 0;
     uint32_t headerCrc = 0;
     if (h->Version == kBlocksVersion) {
@@ -155,10 +217,10 @@ Result ReadHeader(Input& in, Header* h) {
             return Fail(Status::Truncated);
         if (!intact)
             return Fail(Status::HeaderDamaged);
-        if (p[kFlagsAt] & ~kPlainPrefixFlag)
+        if (p[kFlagsAt] & ~kPrefixLayoutBits)
             return Fail(Status::HeaderDamaged, "impossible stream parameters");
         h->Coder = p[kCoderAt];
-        h->PlainPrefix = (p[kFlagsAt] & kPlainPrefixFlag) != 0;
+        h->Layout = p[kFlagsAt];
         headerCrc = Get32(p + headerSize - kCrcSize);
     }
     h->Preset = p[kPresetAt];
@@ -190,7 +252,7 @@ Result ReadHeader(Input& in, Header* h) {
                       f.ValidBits <= f.Bits && f.BlockAlign == f.Channels * f.Bits / 8 &&
                       h->FrameSamples >= 1 && h->FrameSamples <= maxFrame && sizesSane &&
                       h->WavSize == h->PrefixBytes + h->Samples * f.BlockAlign + h->TrailerBytes &&
-                      (!h->PlainPrefix || h->PrefixBytes == kPlainPrefixSize);
+                      (h->Layout == kStoredPrefix || h->PrefixBytes == LayoutSize(h->Layout));
     if (!sane)
         return Fail(Status::HeaderDamaged, "impossible stream parameters");
     // Every frame takes at least its header and CRC, and holds at most so
@@ -201,8 +263,8 @@ Result ReadHeader(Input& in, Header* h) {
         return Fail(Status::HeaderDamaged, "more samples than the file can hold");
     if (!in.Seek(headerSize))
         return Fail(Status::ReadFailed);
-    if (h->PlainPrefix) {
-        h->Prefix = PlainPrefix(*h);
+    if (h->Layout != kStoredPrefix) {
+        h->Prefix = RebuiltPrefix(*h);
         h->PrefixCrc = headerCrc;
         return {};
     }

@@ -3,11 +3,16 @@
 //
 //   header   "OfrS", version, preset, coder, flags, then as varints the
 //            format tag, channels, bits, valid bits, sample rate, frame
-//            length, sample count and the sizes of the parts of the original
-//            file around its audio; stream identifier, CRC-32 of the header
+//            length, sample count, the sizes of the parts of the original
+//            file around its audio and, for an extensible WAV header that is
+//            rebuilt, its channel mask; stream identifier, CRC-32 of the
+//            header
 //   prefix   the original file's bytes before its first sample, CRC-32;
-//            absent when the flags say they are the plain 44-byte WAV header
-//            that the header's fields rebuild
+//            absent when the flags (their low two bits) say that they are a
+//            WAV header the header's fields rebuild: 1 the plain 44 bytes
+//            (RIFF, fmt of 16 bytes, data), 2 an extensible one (fmt of 40
+//            bytes, integer samples, then data), 3 the same with a fact
+//            chunk of the sample count before the data
 //   frames   "OfrF", segment number, segments less one, payload size (the
 //            three as varints), link, payload (a block, block_codec.cpp, or
 //            a segment, adaptive_codec.cpp), CRC-32 of all of it
@@ -79,9 +84,16 @@ inline constexpr size_t kMaxVarintSize = 10;
 inline constexpr size_t kHeaderStartSize = 8;
 inline constexpr size_t kFlagsAt = 7;
 inline constexpr int kHeaderVarints = 9;
-inline constexpr size_t kMaxHeaderSize = kHeaderStartSize + kHeaderVarints * kMaxVarintSize + 8;
-inline constexpr uint8_t kPlainPrefixFlag = 1; // the prefix is the plain WAV header, not stored
-inline constexpr size_t kPlainPrefixSize = 44;
+inline constexpr size_t kMaxHeaderSize =
+    kHeaderStartSize + (kHeaderVarints + 1) * kMaxVarintSize + 8;
+// How the prefix is kept: stored, or rebuilt in one of these layouts.
+enum PrefixLayout : uint8_t {
+    kStoredPrefix = 0,
+    kPlainPrefix = 1,
+    kExtensiblePrefix = 2,
+    kExtensibleFactPrefix = 3,
+};
+inline constexpr uint8_t kPrefixLayoutBits = 3; // of the flags
 // A frame's segment number, run length and payload size, and its link.
 inline constexpr size_t kMaxFrameHeaderSize = 4 + 3 * kMaxVarintSize + 4;
 inline constexpr size_t kMaxTrailerHeaderSize = 4 + kMaxVarintSize + 4;
@@ -252,7 +264,8 @@ struct Header {
     uint64_t TrailerBytes = 0;
     uint64_t WavSize = 0;
     uint32_t StreamId = 0; // where every CRC after the header starts
-    bool PlainPrefix = false; // the prefix is rebuilt from the header, not stored
+    uint8_t Layout = kStoredPrefix; // of the prefix, when rebuilt from the header
+    uint32_t ChannelMask = 0;       // of a rebuilt extensible WAV header
     std::vector<uint8_t> Prefix;
     uint32_t PrefixCrc = 0; // the first frame's link
 
@@ -274,9 +287,11 @@ struct Header {
     size_t MaxPayload(uint32_t n) const;
 };
 
-// The WAV header that a file holding only its format and audio opens with:
-// the prefix of a plain file of these fields.
-std::vector<uint8_t> PlainPrefix(const Header& h);
+// The WAV header of the header's layout, from its fields.
+std::vector<uint8_t> RebuiltPrefix(const Header& h);
+// The layout (and channel mask) in which the header's prefix is rebuilt, or
+// kStoredPrefix.
+void ChooseLayout(Header* h);
 
 // Writes the header of the current version into p (kMaxHeaderSize bytes);
 // returns its size.

@@ -189,7 +189,7 @@ Result Encode(Reader& wavInput, Writer& writer, const EncodeOptions& options,
     h.TrailerBytes = wav.TrailerBytes;
     h.WavSize = wav.Info.FileSize;
     h.Prefix = std::move(wav.Prefix);
-    h.PlainPrefix = h.Prefix == PlainPrefix(h);
+    ChooseLayout(&h);
 
     Input in(wavInput);
     h.StreamId = MakeStreamId(h, in, wav.Info.AudioOffset);
@@ -208,7 +208,7 @@ Result Encode(Reader& wavInput, Writer& writer, const EncodeOptions& options,
     // The first frame links to the prefix, or to the header when the prefix
     // is rebuilt from it.
     uint32_t chain = Get32(head + headSize - kCrcSize);
-    if (!h.PlainPrefix) {
+    if (h.Layout == kStoredPrefix) {
         uint8_t crc[kCrcSize];
         chain = Crc32(h.Prefix.data(), h.Prefix.size(), h.StreamId);
         Put32(crc, chain);

@@ -99,6 +99,21 @@ const RoundTripCase kCases[] = {
                                   s.Kind = Signal::Noise;
                               })},
     {"Fmt18", With(kStereo16, [](WavSpec& s) { s.FmtSize = 18; })},
+    // An extensible header with a fact chunk is rebuilt from the stream
+    // header when its count is right, and kept as it is when not.
+    {"ExtensibleWithFact", With(kStereo16,
+                                [](WavSpec& s) {
+                                    s.Channels = 1;
+                                    s.Bits = 24;
+                                    s.FmtSize = 40;
+                                    s.Samples = 1001;
+                                    s.Before = Chunk("fact", std::string("\xe9\x03\0\0", 4));
+                                })},
+    {"ExtensibleWithAWrongFact", With(kStereo16,
+                                      [](WavSpec& s) {
+                                          s.FmtSize = 40;
+                                          s.Before = Chunk("fact", std::string("\x01\0\0\0", 4));
+                                      })},
     {"Silence", With(kStereo16,
                      [](WavSpec& s) {
                          s.Kind = Signal::Silence;
@@ -514,7 +529,7 @@ size_t FrameCount(const std::vector<uint8_t>& stream, bool* plainPrefix) {
     Input in(reader);
     Header h;
     EXPECT_TRUE(ReadHeader(in, &h).Ok());
-    *plainPrefix = h.PlainPrefix;
+    *plainPrefix = h.Layout == kPlainPrefix;
     size_t frames = 0;
     std::vector<uint8_t> payload;
     for (FrameHeader fh; ReadFrame(in, h, ~0ull, &fh, payload) == FrameRead::Ok;)

@@ -227,7 +227,10 @@ TEST_P(Damage, AbsurdHeaderFieldsAreRefused) {
         {"more samples than the file holds", [](Header& h) { h.Samples = 1ull << 40; }},
         {"huge prefix", [](Header& h) { h.PrefixBytes = 0xFFFFFFF0; }},
         {"huge trailer", [](Header& h) { h.TrailerBytes = 1ull << 50; }},
-        {"a stored prefix taken as the plain one", [](Header& h) { h.PlainPrefix = true; }},
+        {"a stored prefix taken as the plain one",
+         [](Header& h) { h.Layout = ofr::detail::kPlainPrefix; }},
+        {"a stored prefix taken as an extensible one",
+         [](Header& h) { h.Layout = ofr::detail::kExtensibleFactPrefix; }},
         {"newer version", [](Header& h) { h.Version = 9; }},
         {"unknown coder", [](Header& h) { h.Coder = 7; }},
     };
