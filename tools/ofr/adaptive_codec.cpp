@@ -11,7 +11,9 @@
 //   (methods 1 to 6 only:)
 //   byte 1    low bits that are zero in every sample, removed before coding
 //   byte 2    coupling: 0 channels as they are, 1 the first two as their
-//             difference (left - right) and, second, their average
+//             difference (left - right) and, second, their average; plus 2
+//             when the samples are coded last to first (the decoder turns
+//             them round after every other step)
 //   byte 3    filters in the cascade after the first (at most 5 in methods 1,
 //             3 and 5, 7 in methods 2, 4 and 6)
 //   methods 1, 3 and 5: 7 bytes, the first filter: own taps and partner taps
@@ -330,10 +332,15 @@ bool UsesSquares(const CascadeShape& s) {
 
 // The header of an adaptive segment's payload (methods 1 to 6), laid out as
 // the head of this file says.
+// Byte 2's bits.
+constexpr uint8_t kCoupledBit = 1;
+constexpr uint8_t kReversedBit = 2;
+
 struct SegmentHeader {
     int Method = kAdaptive;
     int Wasted = 0;
     bool Coupled = false;
+    bool Reversed = false; // the samples coded last to first
     CascadeShape Shape;   // its Split as the method says
     int SquaresShift = 0; // stored by method 6 only, else from the width
 };
@@ -346,7 +353,7 @@ void WriteSegmentHeader(const SegmentHeader& h, std::vector<uint8_t>& payload) {
     const CascadeShape& shape = h.Shape;
     payload.push_back(uint8_t(h.Method));
     payload.push_back(uint8_t(h.Wasted));
-    payload.push_back(h.Coupled ? 1 : 0);
+    payload.push_back(uint8_t((h.Coupled ? kCoupledBit : 0) | (h.Reversed ? kReversedBit : 0)));
     payload.push_back(uint8_t(shape.Count));
     if (IsSquaresMethod(h.Method)) {
         payload.push_back(shape.Fixed);
@@ -379,12 +386,13 @@ size_t ReadSegmentHeader(const uint8_t* payload, size_t size, int bits, int chan
         return 0;
     h->Method = method;
     h->Wasted = payload[1];
-    h->Coupled = payload[2] == 1;
+    h->Coupled = (payload[2] & kCoupledBit) != 0;
+    h->Reversed = (payload[2] & kReversedBit) != 0;
     CascadeShape& shape = h->Shape;
     shape = CascadeShape();
     shape.Count = payload[3];
     shape.Split = method >= kAdaptiveSplit;
-    if (h->Wasted >= bits || payload[2] > 1 || (h->Coupled && channels < 2) ||
+    if (h->Wasted >= bits || payload[2] > (kCoupledBit | kReversedBit) || (h->Coupled && channels < 2) ||
         shape.Count > kMaxCascade || size < header + kFilterHeader * shape.Count)
         return 0;
     const uint8_t* p = payload + kCommonHeader;
@@ -522,22 +530,32 @@ void SegmentCoder::Encode(const int32_t* interleaved, uint32_t n, const CascadeS
         coupled = together <= other_.size();
     }
     EncodeWith(interleaved, n, requested, wasted, coupled, payload);
-    if (choose && n < kTrialSegment) {
-        EncodeWith(interleaved, n, requested, wasted, false, other_);
+    const auto consider = [&](const CascadeShape& shape, bool together, bool reversed) {
+        EncodeWith(interleaved, n, shape, wasted, together, other_, reversed);
         if (other_.size() < payload.size())
             payload.swap(other_);
-    }
+    };
+    if (choose && n < kTrialSegment)
+        consider(requested, false, false);
     // A short segment leaves the filters little time to learn: it is also
     // coded with cascades that learn faster, and the smallest is kept. On
     // the hits and impulse responses under a second, 2.1 % smaller at
     // preset 2, and at preset 5, whose least-squares stage learns slowest,
     // 2.6 %.
     if (n < kTrialSegment) {
-        for (const CascadeShape& shape : QuickerCascades(requested, bits_)) {
-            EncodeWith(interleaved, n, shape, wasted, channels_ >= 2, other_);
-            if (other_.size() < payload.size())
-                payload.swap(other_);
-        }
+        const std::vector<CascadeShape> quicker = QuickerCascades(requested, bits_);
+        for (const CascadeShape& shape : quicker)
+            consider(shape, channels_ >= 2, false);
+        // Each of them also codes the samples last to first. Hits and
+        // impulse responses decay: backwards the filters learn on the quiet
+        // tail what the loud start needs. On the files under a second 1.4 %
+        // smaller at presets 1, 2 and 5; trying only the best of the forward
+        // codings backwards gains 0.7 to 1.0 %.
+        consider(requested, coupled, true);
+        if (choose)
+            consider(requested, false, true);
+        for (const CascadeShape& shape : quicker)
+            consider(shape, channels_ >= 2, true);
     }
     if (payload.size() >= MaxSegmentPayload(channels_, bits_, n)) {
         payload.resize(MaxSegmentPayload(channels_, bits_, n));
@@ -548,12 +566,19 @@ void SegmentCoder::Encode(const int32_t* interleaved, uint32_t n, const CascadeS
 
 void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
                               const CascadeShape& requested, int wasted, bool coupled,
-                              std::vector<uint8_t>& payload) {
+                              std::vector<uint8_t>& payload, bool reversed) {
     const size_t count = size_t(n) * channels_;
     planes_.resize(count);
     int32_t* x = planes_.data();
-    for (size_t i = 0; i < count; ++i)
-        x[i] = interleaved[i] >> wasted;
+    if (reversed) {
+        for (uint32_t t = 0; t < n; ++t)
+            for (int c = 0; c < channels_; ++c)
+                x[size_t(t) * channels_ + c] =
+                    interleaved[size_t(n - 1 - t) * channels_ + c] >> wasted;
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            x[i] = interleaved[i] >> wasted;
+    }
     if (coupled) {
         for (uint32_t t = 0; t < n; ++t) {
             int32_t* p = x + size_t(t) * channels_;
@@ -596,6 +621,7 @@ void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
                             : (wide ? kAdaptiveWide : shape.Split ? kAdaptiveSplit : kAdaptive);
     header.Wasted = wasted;
     header.Coupled = coupled;
+    header.Reversed = reversed;
     header.Shape = shape;
     header.SquaresShift = squaresShift;
     payload.clear();
@@ -691,6 +717,10 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
             row[c] = int32_t(v);
         }
     }
+    if (header.Reversed)
+        for (uint32_t t = 0; t < n / 2; ++t)
+            std::swap_ranges(out + size_t(t) * channels_, out + size_t(t + 1) * channels_,
+                             out + size_t(n - 1 - t) * channels_);
     return !rc.Bad() && !raw.Bad();
 }
 

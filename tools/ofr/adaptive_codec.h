@@ -74,7 +74,7 @@ class SegmentCoder {
 
   private:
     void EncodeWith(const int32_t* interleaved, uint32_t n, const CascadeShape& shape, int wasted,
-                    bool coupled, std::vector<uint8_t>& payload);
+                    bool coupled, std::vector<uint8_t>& payload, bool reversed = false);
     bool Prepare(const CascadeShape& shape, int squaresShift);
 
     int channels_;

@@ -455,6 +455,35 @@ TEST(Segments, AConstantSegmentCostsAHandfulOfBytes) {
     }
 }
 
+// A hit that decays is coded last to first: backwards, the filters learn on
+// the quiet tail what the loud start needs. It decodes to the samples in
+// their order, in every preset's cascade, mono and coupled stereo alike.
+TEST(Segments, ADecayingHitIsCodedBackwards) {
+    constexpr uint32_t kLength = 6000;
+    for (int channels : {1, 2}) {
+        std::mt19937 random(11);
+        std::vector<int32_t> samples(size_t(channels) * kLength);
+        for (uint32_t t = 0; t < kLength; ++t)
+            for (int c = 0; c < channels; ++c)
+                samples[size_t(t) * channels + c] =
+                    int32_t(std::exp(-double(t) / 2000) * 20000 *
+                            (std::sin(t * 0.05 + c) + 0.5 * std::sin(t * 0.13))) +
+                    int32_t(random() % 21) - 10;
+        for (int preset : {1, 2, 5}) {
+            SCOPED_TRACE(std::to_string(channels) + " channels, preset " + std::to_string(preset));
+            ofr::detail::SegmentCoder coder(channels, 16);
+            std::vector<uint8_t> payload;
+            coder.Encode(samples.data(), kLength, ofr::detail::CascadeForPreset(preset, 16),
+                         payload);
+            ASSERT_GT(payload.size(), 3u);
+            EXPECT_TRUE(payload[2] & 2) << "coupling byte " << int(payload[2]);
+            std::vector<int32_t> decoded(samples.size());
+            ASSERT_TRUE(coder.Decode(payload.data(), payload.size(), kLength, decoded.data()));
+            EXPECT_TRUE(decoded == samples);
+        }
+    }
+}
+
 // What a split payload holds beside the residuals is checked before it is
 // trusted: a size of the range coded part past the end, raw bits cut short,
 // an unknown method; the decoder refuses them without reading outside.
@@ -488,6 +517,7 @@ TEST(Segments, DamagedSplitPayloadsAreRefused) {
             {"raw bits cut short", [&](auto& p) { p.resize(p.size() - p.size() / 8); }},
             {"cut inside the size", [&](auto& p) { p.resize(header + 2); }},
             {"unknown method", [&](auto& p) { p[0] = 0xEE; }},
+            {"unknown coupling bits", [&](auto& p) { p[2] = 4; }},
         };
         std::vector<int32_t> decoded(2 * kLength);
         ASSERT_TRUE(coder.Decode(payload.data(), payload.size(), kLength, decoded.data()));
