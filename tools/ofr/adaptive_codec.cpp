@@ -15,7 +15,9 @@
 //             when the samples are coded last to first (the decoder turns
 //             them round after every other step)
 //   byte 3    filters in the cascade after the first (at most 5 in methods 1,
-//             3 and 5, 7 in methods 2, 4 and 6)
+//             3 and 5, 7 in methods 2, 4 and 6); or 128 plus the number of a
+//             named cascade (below), which then follows no further (but for
+//             method 6's input shift byte): the header ends here
 //   methods 1, 3 and 5: 7 bytes, the first filter: own taps and partner taps
 //             (16 bits each, little-endian), shift, input shift, step
 //   methods 2, 4 and 6: 3 bytes, the fixed filter's coefficient (0 to 32,
@@ -203,28 +205,36 @@ void UseKernels(Kernels k) {
 // taps do as well as 16, in half the time. Coding the residuals' plain bits
 // apart (the split methods) is 0.35 % smaller and faster than coding them
 // in the range coder.
-CascadeShape CascadeForPreset(int preset, int bits) {
+namespace {
+
+// The cascades a segment header may name by number instead of spelling out
+// (bit 7 of byte 3): the presets' as format 4 first wrote them, numbers 0
+// to 4 for presets 1 to 5, each times 3 plus a variant (0 as it is, 1
+// learning twice as fast, 2 without its first further filter). Their input
+// shifts follow from the segment (the first filter's, and the others' before
+// no least-squares stage, the width less 16). Part of the format: entries
+// are added, never changed.
+CascadeShape NamedBase(int base) {
     CascadeShape s;
-    const uint8_t inputShift = uint8_t(std::max(0, bits - 16));
-    const auto filter = [&](int taps, int shift, int step) {
-        return FilterShape{uint16_t(taps), uint8_t(shift), inputShift, uint8_t(step)};
+    const auto filter = [](int taps, int shift, int step) {
+        return FilterShape{uint16_t(taps), uint8_t(shift), 0, uint8_t(step)};
     };
     s.Split = true;
-    switch (preset) {
-    case 1:
+    switch (base) {
+    case 0:
         s.First = filter(8, 13, 2);
         s.Count = 2;
         s.Cascade[0] = filter(32, 12, 2);
         s.Cascade[1] = filter(16, 12, 4);
         break;
-    case 2:
+    case 1:
         s.First = filter(8, 13, 2);
         s.Count = 3;
         s.Cascade[0] = filter(256, 13, 2);
         s.Cascade[1] = filter(16, 12, 4);
         s.Cascade[2] = filter(8, 12, 4);
         break;
-    case 3:
+    case 2:
         s.First = filter(16, 14, 2);
         s.PartnerTaps = 4;
         s.Count = 4;
@@ -233,7 +243,7 @@ CascadeShape CascadeForPreset(int preset, int bits) {
         s.Cascade[2] = filter(16, 12, 4);
         s.Cascade[3] = filter(8, 12, 4);
         break;
-    case 4:
+    case 3:
         s.First = filter(16, 14, 2);
         s.PartnerTaps = 4;
         s.Count = 4;
@@ -258,6 +268,93 @@ CascadeShape CascadeForPreset(int preset, int bits) {
         s.Cascade[5] = filter(8, 12, 4);
         s.Cascade[6] = filter(4, 12, 4);
         break;
+    }
+    return s;
+}
+
+constexpr int kNamedBases = 5;
+constexpr int kNamedVariants = 3;
+constexpr int kNamedCascades = kNamedBases * kNamedVariants;
+constexpr uint8_t kNamedBit = 0x80;
+
+// The cascade with every filter learning twice as fast.
+CascadeShape Faster(CascadeShape s) {
+    s.First.Step = uint8_t(std::min(255, 2 * s.First.Step));
+    for (int j = 0; j < s.Count; ++j)
+        s.Cascade[j].Step = uint8_t(std::min(255, 2 * s.Cascade[j].Step));
+    return s;
+}
+
+// The cascade without its first further filter, the longest.
+CascadeShape Shorter(CascadeShape s) {
+    if (s.Count > 1) {
+        for (int j = 0; j + 1 < s.Count; ++j)
+            s.Cascade[j] = s.Cascade[j + 1];
+        --s.Count;
+    }
+    return s;
+}
+
+// Named cascade number index, with the input shifts for samples of this
+// effective width.
+CascadeShape Named(int index, int effective) {
+    const CascadeShape base = NamedBase(index / kNamedVariants);
+    CascadeShape s = index % kNamedVariants == 0   ? base
+                     : index % kNamedVariants == 1 ? Faster(base)
+                                                   : Shorter(base);
+    const uint8_t inputShift = uint8_t(std::max(0, effective - 16));
+    const bool squares = s.SquaresOwn > 0;
+    s.First.InputShift = squares ? 0 : inputShift;
+    for (int j = 0; j < s.Count; ++j)
+        s.Cascade[j].InputShift = squares ? 0 : inputShift;
+    return s;
+}
+
+bool SameFilter(const FilterShape& a, const FilterShape& b) {
+    return a.Taps == b.Taps && a.Shift == b.Shift && a.InputShift == b.InputShift &&
+           a.Step == b.Step;
+}
+
+// Whether two cascades run alike (what a header of their kind stores).
+bool SameCascade(const CascadeShape& a, const CascadeShape& b, bool squares) {
+    if (a.Count != b.Count)
+        return false;
+    if (squares ? a.Fixed != b.Fixed || a.SquaresOwn != b.SquaresOwn ||
+                      a.SquaresPartner != b.SquaresPartner
+                : !SameFilter(a.First, b.First) || a.PartnerTaps != b.PartnerTaps)
+        return false;
+    for (int j = 0; j < a.Count; ++j)
+        if (!SameFilter(a.Cascade[j], b.Cascade[j]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Measured on real music: the longer filters gain most (a 1024-tap one in
+// front of the 256 about 0.7 %, a 2048-tap one less than that), the partner
+// taps little once the pair is coded as difference and average (0.05 % in
+// preset 2), and slow learning beats fast (steps of 1 or 2 at 13 to 15
+// fraction bits). Short filters at the end of the cascade gain more than
+// their length suggests (an 8-tap one after the 16 0.5 %), and each filter
+// costs about as much time for its bookkeeping as a 256-tap one for its
+// taps: the fast presets have few. The sign-adaptive first filter makes
+// little of more partner taps (16 were 0.25 % larger); a least-squares
+// first stage does, and is the largest single gain (1.3 % over preset 4's
+// cascade), then two more short filters at the end (0.15 %). Its 8 partner
+// taps do as well as 16, in half the time. Coding the residuals' plain bits
+// apart (the split methods) is 0.35 % smaller and faster than coding them
+// in the range coder. Today every preset's cascade is a named one.
+CascadeShape CascadeForPreset(int preset, int bits) {
+    const int base = preset >= 1 && preset < kMaxPreset ? preset - 1 : kNamedBases - 1;
+    CascadeShape s = Named(kNamedVariants * base, bits);
+    // The least-squares stage's later filters take the residuals at full
+    // width (as EncodeWith sets them); the others start from the width.
+    if (s.SquaresOwn > 0) {
+        const uint8_t inputShift = uint8_t(std::max(0, bits - 16));
+        s.First.InputShift = inputShift;
+        for (int j = 0; j < s.Count; ++j)
+            s.Cascade[j].InputShift = inputShift;
     }
     return s;
 }
@@ -349,13 +446,29 @@ bool IsSquaresMethod(int method) {
     return method == kSquares || method == kSquaresSplit || method == kSquaresWide;
 }
 
-void WriteSegmentHeader(const SegmentHeader& h, std::vector<uint8_t>& payload) {
+// The width of the values the cascade sees.
+int EffectiveBits(int bits, int wasted, bool coupled) {
+    return bits - wasted + (coupled ? 1 : 0);
+}
+
+void WriteSegmentHeader(const SegmentHeader& h, int bits, std::vector<uint8_t>& payload) {
     const CascadeShape& shape = h.Shape;
     payload.push_back(uint8_t(h.Method));
     payload.push_back(uint8_t(h.Wasted));
     payload.push_back(uint8_t((h.Coupled ? kCoupledBit : 0) | (h.Reversed ? kReversedBit : 0)));
+    const bool squares = IsSquaresMethod(h.Method);
+    const int effective = EffectiveBits(bits, h.Wasted, h.Coupled);
+    for (int index = 0; index < kNamedCascades; ++index) {
+        const CascadeShape named = Named(index, effective);
+        if ((named.SquaresOwn > 0) == squares && SameCascade(named, shape, squares)) {
+            payload.push_back(uint8_t(kNamedBit | index));
+            if (h.Method == kSquaresWide)
+                payload.push_back(uint8_t(h.SquaresShift));
+            return;
+        }
+    }
     payload.push_back(uint8_t(shape.Count));
-    if (IsSquaresMethod(h.Method)) {
+    if (squares) {
         payload.push_back(shape.Fixed);
         payload.push_back(shape.SquaresOwn);
         payload.push_back(shape.SquaresPartner);
@@ -381,6 +494,26 @@ size_t ReadSegmentHeader(const uint8_t* payload, size_t size, int bits, int chan
         return 0;
     const bool squares = IsSquaresMethod(method);
     const bool wide = method >= kAdaptiveWide;
+    if (size < kCommonHeader)
+        return 0;
+    if (payload[3] & kNamedBit) {
+        const int index = payload[3] & ~kNamedBit;
+        h->Method = method;
+        h->Wasted = payload[1];
+        h->Coupled = (payload[2] & kCoupledBit) != 0;
+        h->Reversed = (payload[2] & kReversedBit) != 0;
+        const size_t header = kCommonHeader + (method == kSquaresWide ? 1 : 0);
+        if (index >= kNamedCascades || size < header || h->Wasted >= bits ||
+            payload[2] > (kCoupledBit | kReversedBit) || (h->Coupled && channels < 2))
+            return 0;
+        const int effective = EffectiveBits(bits, h->Wasted, h->Coupled);
+        h->Shape = Named(index, effective);
+        if ((h->Shape.SquaresOwn > 0) != squares)
+            return 0;
+        h->Shape.Split = method >= kAdaptiveSplit;
+        h->SquaresShift = method == kSquaresWide ? payload[kCommonHeader] : SquaresShift(effective);
+        return header;
+    }
     const size_t header = squares ? (wide ? kSquaresWideHeader : kSquaresHeader) : kFixedHeader;
     if (size < header)
         return 0;
@@ -423,14 +556,6 @@ SegmentPlan Plan(const std::vector<std::unique_ptr<ChannelState>>& channels,
             squaresShift};
 }
 
-// The cascade with every filter learning twice as fast.
-CascadeShape Faster(CascadeShape s) {
-    s.First.Step = uint8_t(std::min(255, 2 * s.First.Step));
-    for (int j = 0; j < s.Count; ++j)
-        s.Cascade[j].Step = uint8_t(std::min(255, 2 * s.Cascade[j].Step));
-    return s;
-}
-
 // What a short segment tries beside its preset's cascade: that one learning
 // faster, the least-squares one of the strongest preset (slow, but the
 // segment is short), and the preset's without its longest filter; for a
@@ -444,13 +569,8 @@ std::vector<CascadeShape> QuickerCascades(const CascadeShape& requested, int bit
     CascadeShape squares = CascadeForPreset(kMaxPreset, bits);
     squares.Split = requested.Split;
     std::vector<CascadeShape> quicker = {Faster(requested), squares};
-    if (requested.Count > 1) {
-        CascadeShape shorter = requested;
-        for (int j = 0; j + 1 < shorter.Count; ++j)
-            shorter.Cascade[j] = shorter.Cascade[j + 1];
-        --shorter.Count;
-        quicker.push_back(shorter);
-    }
+    if (requested.Count > 1)
+        quicker.push_back(Shorter(requested));
     return quicker;
 }
 
@@ -625,7 +745,7 @@ void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
     header.Shape = shape;
     header.SquaresShift = squaresShift;
     payload.clear();
-    WriteSegmentHeader(header, payload);
+    WriteSegmentHeader(header, bits_, payload);
 
     RangeEncoder rc;
     rc.Clear();

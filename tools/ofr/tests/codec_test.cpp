@@ -392,6 +392,30 @@ TEST(Segments, TheEarlierMethodsStillRoundTrip) {
     }
 }
 
+// A cascade that is none of the named ones (the presets' and their variants)
+// is spelled out in the header, filter by filter, and decodes alike.
+TEST(Segments, ACascadeOutsideTheNamedOnesIsSpelledOut) {
+    constexpr uint32_t kLength = 70000; // long: no other cascade is tried
+    std::vector<int32_t> samples(2 * kLength);
+    for (uint32_t t = 0; t < kLength; ++t) {
+        samples[2 * t] = int32_t(9000 * std::sin(t * 0.02));
+        samples[2 * t + 1] = int32_t(5000 * std::sin(t * 0.031)) + int32_t(t % 13);
+    }
+    for (int preset : {2, 5}) {
+        SCOPED_TRACE("preset " + std::to_string(preset));
+        ofr::detail::CascadeShape shape = ofr::detail::CascadeForPreset(preset, 16);
+        shape.Cascade[0].Taps = 128;
+        ofr::detail::SegmentCoder coder(2, 16);
+        std::vector<uint8_t> payload;
+        coder.Encode(samples.data(), kLength, shape, payload);
+        ASSERT_GT(payload.size(), 4u);
+        EXPECT_EQ(payload[3], shape.Count);
+        std::vector<int32_t> decoded(2 * kLength);
+        ASSERT_TRUE(coder.Decode(payload.data(), payload.size(), kLength, decoded.data()));
+        EXPECT_TRUE(decoded == samples);
+    }
+}
+
 // A segment in which every channel keeps one value (silence, or a constant
 // offset) is the method and that value per channel, in as few bytes as it
 // needs (one for silence); one sample that differs makes it an ordinary
@@ -500,8 +524,10 @@ TEST(Segments, DamagedSplitPayloadsAreRefused) {
         ofr::detail::SegmentCoder coder(2, 16);
         std::vector<uint8_t> payload;
         coder.Encode(samples.data(), kLength, ofr::detail::CascadeForPreset(preset, 16), payload);
-        const size_t header = preset == 5 ? 4 + 3 + 5 * 7 : 4 + 7 + 5 * 3;
+        // The preset's cascade is a named one: the header is 4 bytes.
+        const size_t header = 4;
         ASSERT_EQ(payload[0], preset == 5 ? 4 : 3);
+        ASSERT_TRUE(payload[3] & 0x80);
         const auto sizeField = [&](std::vector<uint8_t>& p, uint32_t v) {
             for (int i = 0; i < 4; ++i)
                 p[header + i] = uint8_t(v >> (8 * i));
@@ -518,6 +544,9 @@ TEST(Segments, DamagedSplitPayloadsAreRefused) {
             {"cut inside the size", [&](auto& p) { p.resize(header + 2); }},
             {"unknown method", [&](auto& p) { p[0] = 0xEE; }},
             {"unknown coupling bits", [&](auto& p) { p[2] = 4; }},
+            {"unknown named cascade", [&](auto& p) { p[3] = 0x80 | 15; }},
+            {"a named cascade of the other kind",
+             [&](auto& p) { p[3] = uint8_t(0x80 | (preset == 5 ? 3 : 12)); }},
         };
         std::vector<int32_t> decoded(2 * kLength);
         ASSERT_TRUE(coder.Decode(payload.data(), payload.size(), kLength, decoded.data()));
