@@ -5,13 +5,19 @@
 //             as 1 and 2 with the residuals split (below), 5 and 6 the same
 //             as 3 and 4 with wide histories (below), 7 every channel one
 //             value throughout (silence): then the rest is one sample of
-//             each channel as the WAV file stores it
+//             each channel as the WAV file stores it; 8 the same, each
+//             channel's value a varint (records.h) of its zigzag (2v, or
+//             -2v - 1 below zero): silence in one byte per channel
 //   (methods 1 to 6 only:)
 //   byte 1    low bits that are zero in every sample, removed before coding
 //   byte 2    coupling: 0 channels as they are, 1 the first two as their
-//             difference (left - right) and, second, their average
+//             difference (left - right) and, second, their average; plus 2
+//             when the samples are coded last to first (the decoder turns
+//             them round after every other step)
 //   byte 3    filters in the cascade after the first (at most 5 in methods 1,
-//             3 and 5, 7 in methods 2, 4 and 6)
+//             3 and 5, 7 in methods 2, 4 and 6); or 128 plus the number of a
+//             named cascade (below), which then follows no further (but for
+//             method 6's input shift byte): the header ends here
 //   methods 1, 3 and 5: 7 bytes, the first filter: own taps and partner taps
 //             (16 bits each, little-endian), shift, input shift, step
 //   methods 2, 4 and 6: 3 bytes, the fixed filter's coefficient (0 to 32,
@@ -68,9 +74,11 @@
 #endif
 
 #include "adaptive_state.h"
+#include "block_codec.h"
 #include "least_squares.h"
 #include "ofr.h"
 #include "range_coder.h"
+#include "records.h"
 #include "wav.h"
 
 namespace ofr::detail {
@@ -86,11 +94,38 @@ enum Method {
     kAdaptiveWide = 5,
     kSquaresWide = 6,
     kConstant = 7,
+    kConstantVarints = 8,
 };
 
-// The payload of a segment in which every channel keeps one value.
+// The payload of a segment in which every channel keeps one value, as
+// method 7 wrote it.
 size_t ConstantPayload(int channels, int bits) {
     return 1 + size_t(channels) * size_t(bits / 8);
+}
+
+void WriteConstant(const int32_t* values, int channels, std::vector<uint8_t>& payload) {
+    uint8_t bytes[1 + kMaxChannels * kMaxVarintSize];
+    uint8_t* p = bytes;
+    *p++ = kConstantVarints;
+    for (int c = 0; c < channels; ++c)
+        p = PutVarint(p, (uint64_t(uint32_t(values[c])) << 1 & 0xFFFFFFFF) ^
+                             uint64_t(uint32_t(values[c] >> 31)));
+    payload.assign(bytes, p);
+}
+
+// Method 8's values, each within the samples' width; false unless the
+// payload holds exactly one per channel.
+bool ReadConstant(const uint8_t* payload, size_t size, int channels, int bits, int32_t* values) {
+    const uint8_t* p = payload + 1;
+    const uint8_t* end = payload + size;
+    for (int c = 0; c < channels; ++c) {
+        uint64_t v = 0;
+        p = GetVarint(p, end, &v);
+        if (!p || v >= (uint64_t(1) << bits))
+            return false;
+        values[c] = int32_t(uint32_t(v >> 1) ^ (0u - uint32_t(v & 1)));
+    }
+    return p == end;
 }
 
 bool IsConstant(const int32_t* interleaved, uint32_t n, int channels) {
@@ -170,28 +205,36 @@ void UseKernels(Kernels k) {
 // taps do as well as 16, in half the time. Coding the residuals' plain bits
 // apart (the split methods) is 0.35 % smaller and faster than coding them
 // in the range coder.
-CascadeShape CascadeForPreset(int preset, int bits) {
+namespace {
+
+// The cascades a segment header may name by number instead of spelling out
+// (bit 7 of byte 3): the presets' as format 4 first wrote them, numbers 0
+// to 4 for presets 1 to 5, each times 3 plus a variant (0 as it is, 1
+// learning twice as fast, 2 without its first further filter). Their input
+// shifts follow from the segment (the first filter's, and the others' before
+// no least-squares stage, the width less 16). Part of the format: entries
+// are added, never changed.
+CascadeShape NamedBase(int base) {
     CascadeShape s;
-    const uint8_t inputShift = uint8_t(std::max(0, bits - 16));
-    const auto filter = [&](int taps, int shift, int step) {
-        return FilterShape{uint16_t(taps), uint8_t(shift), inputShift, uint8_t(step)};
+    const auto filter = [](int taps, int shift, int step) {
+        return FilterShape{uint16_t(taps), uint8_t(shift), 0, uint8_t(step)};
     };
     s.Split = true;
-    switch (preset) {
-    case 1:
+    switch (base) {
+    case 0:
         s.First = filter(8, 13, 2);
         s.Count = 2;
         s.Cascade[0] = filter(32, 12, 2);
         s.Cascade[1] = filter(16, 12, 4);
         break;
-    case 2:
+    case 1:
         s.First = filter(8, 13, 2);
         s.Count = 3;
         s.Cascade[0] = filter(256, 13, 2);
         s.Cascade[1] = filter(16, 12, 4);
         s.Cascade[2] = filter(8, 12, 4);
         break;
-    case 3:
+    case 2:
         s.First = filter(16, 14, 2);
         s.PartnerTaps = 4;
         s.Count = 4;
@@ -200,7 +243,7 @@ CascadeShape CascadeForPreset(int preset, int bits) {
         s.Cascade[2] = filter(16, 12, 4);
         s.Cascade[3] = filter(8, 12, 4);
         break;
-    case 4:
+    case 3:
         s.First = filter(16, 14, 2);
         s.PartnerTaps = 4;
         s.Count = 4;
@@ -227,6 +270,97 @@ CascadeShape CascadeForPreset(int preset, int bits) {
         break;
     }
     return s;
+}
+
+constexpr int kNamedBases = 5;
+constexpr int kNamedVariants = 3;
+constexpr int kNamedCascades = kNamedBases * kNamedVariants;
+constexpr uint8_t kNamedBit = 0x80;
+
+// The cascade with every filter learning twice as fast.
+CascadeShape Faster(CascadeShape s) {
+    s.First.Step = uint8_t(std::min(255, 2 * s.First.Step));
+    for (int j = 0; j < s.Count; ++j)
+        s.Cascade[j].Step = uint8_t(std::min(255, 2 * s.Cascade[j].Step));
+    return s;
+}
+
+// The cascade without its first further filter, the longest.
+CascadeShape Shorter(CascadeShape s) {
+    if (s.Count > 1) {
+        for (int j = 0; j + 1 < s.Count; ++j)
+            s.Cascade[j] = s.Cascade[j + 1];
+        --s.Count;
+    }
+    return s;
+}
+
+// Named cascade number index, with the input shifts for samples of this
+// effective width.
+CascadeShape Named(int index, int effective) {
+    const CascadeShape base = NamedBase(index / kNamedVariants);
+    CascadeShape s = index % kNamedVariants == 0   ? base
+                     : index % kNamedVariants == 1 ? Faster(base)
+                                                   : Shorter(base);
+    const uint8_t inputShift = uint8_t(std::max(0, effective - 16));
+    const bool squares = s.SquaresOwn > 0;
+    s.First.InputShift = squares ? 0 : inputShift;
+    for (int j = 0; j < s.Count; ++j)
+        s.Cascade[j].InputShift = squares ? 0 : inputShift;
+    return s;
+}
+
+bool SameFilter(const FilterShape& a, const FilterShape& b) {
+    return a.Taps == b.Taps && a.Shift == b.Shift && a.InputShift == b.InputShift &&
+           a.Step == b.Step;
+}
+
+// Whether two cascades run alike (what a header of their kind stores).
+bool SameCascade(const CascadeShape& a, const CascadeShape& b, bool squares) {
+    if (a.Count != b.Count)
+        return false;
+    if (squares ? a.Fixed != b.Fixed || a.SquaresOwn != b.SquaresOwn ||
+                      a.SquaresPartner != b.SquaresPartner
+                : !SameFilter(a.First, b.First) || a.PartnerTaps != b.PartnerTaps)
+        return false;
+    for (int j = 0; j < a.Count; ++j)
+        if (!SameFilter(a.Cascade[j], b.Cascade[j]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Measured on real music: the longer filters gain most (a 1024-tap one in
+// front of the 256 about 0.7 %, a 2048-tap one less than that), the partner
+// taps little once the pair is coded as difference and average (0.05 % in
+// preset 2), and slow learning beats fast (steps of 1 or 2 at 13 to 15
+// fraction bits). Short filters at the end of the cascade gain more than
+// their length suggests (an 8-tap one after the 16 0.5 %), and each filter
+// costs about as much time for its bookkeeping as a 256-tap one for its
+// taps: the fast presets have few. The sign-adaptive first filter makes
+// little of more partner taps (16 were 0.25 % larger); a least-squares
+// first stage does, and is the largest single gain (1.3 % over preset 4's
+// cascade), then two more short filters at the end (0.15 %). Its 8 partner
+// taps do as well as 16, in half the time. Coding the residuals' plain bits
+// apart (the split methods) is 0.35 % smaller and faster than coding them
+// in the range coder. Today every preset's cascade is a named one.
+CascadeShape CascadeForPreset(int preset, int bits) {
+    const int base = preset >= 1 && preset < kMaxPreset ? preset - 1 : kNamedBases - 1;
+    CascadeShape s = Named(kNamedVariants * base, bits);
+    // The least-squares stage's later filters take the residuals at full
+    // width (as EncodeWith sets them); the others start from the width.
+    if (s.SquaresOwn > 0) {
+        const uint8_t inputShift = uint8_t(std::max(0, bits - 16));
+        s.First.InputShift = inputShift;
+        for (int j = 0; j < s.Count; ++j)
+            s.Cascade[j].InputShift = inputShift;
+    }
+    return s;
+}
+
+bool SegmentRepeatsAtAnyLength(const uint8_t* payload, size_t size) {
+    return size > 0 && (payload[0] == kConstant || payload[0] == kConstantVarints);
 }
 
 size_t MaxSegmentPayload(int channels, int bits, uint32_t samples) {
@@ -295,10 +429,15 @@ bool UsesSquares(const CascadeShape& s) {
 
 // The header of an adaptive segment's payload (methods 1 to 6), laid out as
 // the head of this file says.
+// Byte 2's bits.
+constexpr uint8_t kCoupledBit = 1;
+constexpr uint8_t kReversedBit = 2;
+
 struct SegmentHeader {
     int Method = kAdaptive;
     int Wasted = 0;
     bool Coupled = false;
+    bool Reversed = false; // the samples coded last to first
     CascadeShape Shape;   // its Split as the method says
     int SquaresShift = 0; // stored by method 6 only, else from the width
 };
@@ -307,13 +446,29 @@ bool IsSquaresMethod(int method) {
     return method == kSquares || method == kSquaresSplit || method == kSquaresWide;
 }
 
-void WriteSegmentHeader(const SegmentHeader& h, std::vector<uint8_t>& payload) {
+// The width of the values the cascade sees.
+int EffectiveBits(int bits, int wasted, bool coupled) {
+    return bits - wasted + (coupled ? 1 : 0);
+}
+
+void WriteSegmentHeader(const SegmentHeader& h, int bits, std::vector<uint8_t>& payload) {
     const CascadeShape& shape = h.Shape;
     payload.push_back(uint8_t(h.Method));
     payload.push_back(uint8_t(h.Wasted));
-    payload.push_back(h.Coupled ? 1 : 0);
+    payload.push_back(uint8_t((h.Coupled ? kCoupledBit : 0) | (h.Reversed ? kReversedBit : 0)));
+    const bool squares = IsSquaresMethod(h.Method);
+    const int effective = EffectiveBits(bits, h.Wasted, h.Coupled);
+    for (int index = 0; index < kNamedCascades; ++index) {
+        const CascadeShape named = Named(index, effective);
+        if ((named.SquaresOwn > 0) == squares && SameCascade(named, shape, squares)) {
+            payload.push_back(uint8_t(kNamedBit | index));
+            if (h.Method == kSquaresWide)
+                payload.push_back(uint8_t(h.SquaresShift));
+            return;
+        }
+    }
     payload.push_back(uint8_t(shape.Count));
-    if (IsSquaresMethod(h.Method)) {
+    if (squares) {
         payload.push_back(shape.Fixed);
         payload.push_back(shape.SquaresOwn);
         payload.push_back(shape.SquaresPartner);
@@ -339,17 +494,38 @@ size_t ReadSegmentHeader(const uint8_t* payload, size_t size, int bits, int chan
         return 0;
     const bool squares = IsSquaresMethod(method);
     const bool wide = method >= kAdaptiveWide;
+    if (size < kCommonHeader)
+        return 0;
+    if (payload[3] & kNamedBit) {
+        const int index = payload[3] & ~kNamedBit;
+        h->Method = method;
+        h->Wasted = payload[1];
+        h->Coupled = (payload[2] & kCoupledBit) != 0;
+        h->Reversed = (payload[2] & kReversedBit) != 0;
+        const size_t header = kCommonHeader + (method == kSquaresWide ? 1 : 0);
+        if (index >= kNamedCascades || size < header || h->Wasted >= bits ||
+            payload[2] > (kCoupledBit | kReversedBit) || (h->Coupled && channels < 2))
+            return 0;
+        const int effective = EffectiveBits(bits, h->Wasted, h->Coupled);
+        h->Shape = Named(index, effective);
+        if ((h->Shape.SquaresOwn > 0) != squares)
+            return 0;
+        h->Shape.Split = method >= kAdaptiveSplit;
+        h->SquaresShift = method == kSquaresWide ? payload[kCommonHeader] : SquaresShift(effective);
+        return header;
+    }
     const size_t header = squares ? (wide ? kSquaresWideHeader : kSquaresHeader) : kFixedHeader;
     if (size < header)
         return 0;
     h->Method = method;
     h->Wasted = payload[1];
-    h->Coupled = payload[2] == 1;
+    h->Coupled = (payload[2] & kCoupledBit) != 0;
+    h->Reversed = (payload[2] & kReversedBit) != 0;
     CascadeShape& shape = h->Shape;
     shape = CascadeShape();
     shape.Count = payload[3];
     shape.Split = method >= kAdaptiveSplit;
-    if (h->Wasted >= bits || payload[2] > 1 || (h->Coupled && channels < 2) ||
+    if (h->Wasted >= bits || payload[2] > (kCoupledBit | kReversedBit) || (h->Coupled && channels < 2) ||
         shape.Count > kMaxCascade || size < header + kFilterHeader * shape.Count)
         return 0;
     const uint8_t* p = payload + kCommonHeader;
@@ -380,14 +556,6 @@ SegmentPlan Plan(const std::vector<std::unique_ptr<ChannelState>>& channels,
             squaresShift};
 }
 
-// The cascade with every filter learning twice as fast.
-CascadeShape Faster(CascadeShape s) {
-    s.First.Step = uint8_t(std::min(255, 2 * s.First.Step));
-    for (int j = 0; j < s.Count; ++j)
-        s.Cascade[j].Step = uint8_t(std::min(255, 2 * s.Cascade[j].Step));
-    return s;
-}
-
 // What a short segment tries beside its preset's cascade: that one learning
 // faster, the least-squares one of the strongest preset (slow, but the
 // segment is short), and the preset's without its longest filter; for a
@@ -401,13 +569,8 @@ std::vector<CascadeShape> QuickerCascades(const CascadeShape& requested, int bit
     CascadeShape squares = CascadeForPreset(kMaxPreset, bits);
     squares.Split = requested.Split;
     std::vector<CascadeShape> quicker = {Faster(requested), squares};
-    if (requested.Count > 1) {
-        CascadeShape shorter = requested;
-        for (int j = 0; j + 1 < shorter.Count; ++j)
-            shorter.Cascade[j] = shorter.Cascade[j + 1];
-        --shorter.Count;
-        quicker.push_back(shorter);
-    }
+    if (requested.Count > 1)
+        quicker.push_back(Shorter(requested));
     return quicker;
 }
 
@@ -456,8 +619,7 @@ void SegmentCoder::Encode(const int32_t* interleaved, uint32_t n, const CascadeS
                           std::vector<uint8_t>& payload) {
     const size_t count = size_t(n) * channels_;
     if (n > 0 && IsConstant(interleaved, n, channels_)) {
-        payload.assign(ConstantPayload(channels_, bits_), kConstant);
-        SamplesToBytes(interleaved, size_t(channels_), bits_, payload.data() + 1);
+        WriteConstant(interleaved, channels_, payload);
         return;
     }
     uint32_t all = 0;
@@ -488,22 +650,32 @@ void SegmentCoder::Encode(const int32_t* interleaved, uint32_t n, const CascadeS
         coupled = together <= other_.size();
     }
     EncodeWith(interleaved, n, requested, wasted, coupled, payload);
-    if (choose && n < kTrialSegment) {
-        EncodeWith(interleaved, n, requested, wasted, false, other_);
+    const auto consider = [&](const CascadeShape& shape, bool together, bool reversed) {
+        EncodeWith(interleaved, n, shape, wasted, together, other_, reversed);
         if (other_.size() < payload.size())
             payload.swap(other_);
-    }
+    };
+    if (choose && n < kTrialSegment)
+        consider(requested, false, false);
     // A short segment leaves the filters little time to learn: it is also
     // coded with cascades that learn faster, and the smallest is kept. On
     // the hits and impulse responses under a second, 2.1 % smaller at
     // preset 2, and at preset 5, whose least-squares stage learns slowest,
     // 2.6 %.
     if (n < kTrialSegment) {
-        for (const CascadeShape& shape : QuickerCascades(requested, bits_)) {
-            EncodeWith(interleaved, n, shape, wasted, channels_ >= 2, other_);
-            if (other_.size() < payload.size())
-                payload.swap(other_);
-        }
+        const std::vector<CascadeShape> quicker = QuickerCascades(requested, bits_);
+        for (const CascadeShape& shape : quicker)
+            consider(shape, channels_ >= 2, false);
+        // Each of them also codes the samples last to first. Hits and
+        // impulse responses decay: backwards the filters learn on the quiet
+        // tail what the loud start needs. On the files under a second 1.4 %
+        // smaller at presets 1, 2 and 5; trying only the best of the forward
+        // codings backwards gains 0.7 to 1.0 %.
+        consider(requested, coupled, true);
+        if (choose)
+            consider(requested, false, true);
+        for (const CascadeShape& shape : quicker)
+            consider(shape, channels_ >= 2, true);
     }
     if (payload.size() >= MaxSegmentPayload(channels_, bits_, n)) {
         payload.resize(MaxSegmentPayload(channels_, bits_, n));
@@ -514,12 +686,19 @@ void SegmentCoder::Encode(const int32_t* interleaved, uint32_t n, const CascadeS
 
 void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
                               const CascadeShape& requested, int wasted, bool coupled,
-                              std::vector<uint8_t>& payload) {
+                              std::vector<uint8_t>& payload, bool reversed) {
     const size_t count = size_t(n) * channels_;
     planes_.resize(count);
     int32_t* x = planes_.data();
-    for (size_t i = 0; i < count; ++i)
-        x[i] = interleaved[i] >> wasted;
+    if (reversed) {
+        for (uint32_t t = 0; t < n; ++t)
+            for (int c = 0; c < channels_; ++c)
+                x[size_t(t) * channels_ + c] =
+                    interleaved[size_t(n - 1 - t) * channels_ + c] >> wasted;
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            x[i] = interleaved[i] >> wasted;
+    }
     if (coupled) {
         for (uint32_t t = 0; t < n; ++t) {
             int32_t* p = x + size_t(t) * channels_;
@@ -562,10 +741,11 @@ void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
                             : (wide ? kAdaptiveWide : shape.Split ? kAdaptiveSplit : kAdaptive);
     header.Wasted = wasted;
     header.Coupled = coupled;
+    header.Reversed = reversed;
     header.Shape = shape;
     header.SquaresShift = squaresShift;
     payload.clear();
-    WriteSegmentHeader(header, payload);
+    WriteSegmentHeader(header, bits_, payload);
 
     RangeEncoder rc;
     rc.Clear();
@@ -596,10 +776,14 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
         return true;
     }
     const int method = payload[0];
-    if (method == kConstant) {
-        if (size != ConstantPayload(channels_, bits_))
+    if (method == kConstant || method == kConstantVarints) {
+        if (method == kConstant) {
+            if (size != ConstantPayload(channels_, bits_))
+                return false;
+            BytesToSamples(payload + 1, size_t(channels_), bits_, out);
+        } else if (n == 0 || !ReadConstant(payload, size, channels_, bits_, out)) {
             return false;
-        BytesToSamples(payload + 1, size_t(channels_), bits_, out);
+        }
         for (size_t i = size_t(channels_); i < count; ++i)
             out[i] = out[i - size_t(channels_)];
         return true;
@@ -653,6 +837,10 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
             row[c] = int32_t(v);
         }
     }
+    if (header.Reversed)
+        for (uint32_t t = 0; t < n / 2; ++t)
+            std::swap_ranges(out + size_t(t) * channels_, out + size_t(t + 1) * channels_,
+                             out + size_t(n - 1 - t) * channels_);
     return !rc.Bad() && !raw.Bad();
 }
 

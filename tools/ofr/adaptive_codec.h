@@ -50,6 +50,10 @@ CascadeShape CascadeForPreset(int preset, int bits);
 // Which kernels run, for every stage (kernel_variants.h).
 void UseKernels(Kernels k);
 
+// Whether a payload decodes alike for a segment of any length (every
+// channel one value throughout).
+bool SegmentRepeatsAtAnyLength(const uint8_t* payload, size_t size);
+
 // The largest payload a segment of this shape may have; larger is damage.
 size_t MaxSegmentPayload(int channels, int bits, uint32_t samples);
 
@@ -70,7 +74,7 @@ class SegmentCoder {
 
   private:
     void EncodeWith(const int32_t* interleaved, uint32_t n, const CascadeShape& shape, int wasted,
-                    bool coupled, std::vector<uint8_t>& payload);
+                    bool coupled, std::vector<uint8_t>& payload, bool reversed = false);
     bool Prepare(const CascadeShape& shape, int squaresShift);
 
     int channels_;

@@ -63,6 +63,12 @@ class AdaptiveUnitCoder : public UnitCoder {
     CascadeShape shape_;
 };
 
+// Whether a payload codes a segment of any length alike, so that a shorter
+// last segment may join a run of full ones.
+bool RepeatsAtAnyLength(const Header& h, const std::vector<uint8_t>& payload) {
+    return h.Coder == kAdaptiveCoder && SegmentRepeatsAtAnyLength(payload.data(), payload.size());
+}
+
 std::unique_ptr<UnitCoder> MakeCoder(const Header& h) {
     if (h.Coder == kAdaptiveCoder)
         return std::make_unique<AdaptiveUnitCoder>(h);
@@ -183,6 +189,7 @@ Result Encode(Reader& wavInput, Writer& writer, const EncodeOptions& options,
     h.TrailerBytes = wav.TrailerBytes;
     h.WavSize = wav.Info.FileSize;
     h.Prefix = std::move(wav.Prefix);
+    ChooseLayout(&h);
 
     Input in(wavInput);
     h.StreamId = MakeStreamId(h, in, wav.Info.AudioOffset);
@@ -194,14 +201,20 @@ Result Encode(Reader& wavInput, Writer& writer, const EncodeOptions& options,
         return readFailure();
 
     Output out(writer);
-    uint8_t head[kHeaderSize];
-    WriteHeader(h, head);
-    uint8_t crc[4];
-    uint32_t chain = Crc32(h.Prefix.data(), h.Prefix.size(), h.StreamId);
-    Put32(crc, chain);
-    if (!out.Write(head, kHeaderSize) || !out.Write(h.Prefix.data(), h.Prefix.size()) ||
-        !out.Write(crc, 4))
+    uint8_t head[kMaxHeaderSize];
+    const size_t headSize = WriteHeader(h, head);
+    if (!out.Write(head, headSize))
         return Fail(Status::WriteFailed);
+    // The first frame links to the prefix, or to the header when the prefix
+    // is rebuilt from it.
+    uint32_t chain = Get32(head + headSize - kCrcSize);
+    if (h.Layout == kStoredPrefix) {
+        uint8_t crc[kCrcSize];
+        chain = Crc32(h.Prefix.data(), h.Prefix.size(), h.StreamId);
+        Put32(crc, chain);
+        if (!out.Write(h.Prefix.data(), h.Prefix.size()) || !out.Write(crc, kCrcSize))
+            return Fail(Status::WriteFailed);
+    }
     uint32_t wavCrc = Crc32(h.Prefix.data(), h.Prefix.size());
 
     const int threads = int(
@@ -210,6 +223,18 @@ Result Encode(Reader& wavInput, Writer& writer, const EncodeOptions& options,
     std::vector<uint8_t> bytes(size_t(h.FrameSamples) * f.BlockAlign);
     uint64_t next = 0;
     bool readFailed = false, writeFailed = false;
+    // Segments that code alike wait here and go out as one frame.
+    struct Run {
+        uint64_t Start = 0;
+        uint32_t Segments = 0;
+        std::vector<uint8_t> Payload;
+    } run;
+    const auto flush = [&] {
+        const bool ok =
+            run.Segments == 0 || WriteFrame(out, h, run.Start, run.Segments, run.Payload, chain);
+        run.Segments = 0;
+        return ok;
+    };
     const bool done = RunOrdered(
         threads,
         [&](Unit& u) {
@@ -234,9 +259,17 @@ Result Encode(Reader& wavInput, Writer& writer, const EncodeOptions& options,
             coders[worker]->Encode(u.Pcm.data(), u.Samples, u.Payload);
         },
         [&](Unit& u) {
-            if (!WriteFrame(out, h, u.Start, u.Samples, u.Payload, chain)) {
-                writeFailed = true;
-                return false;
+            if (run.Segments > 0 && run.Segments < kMaxRunSegments && u.Payload == run.Payload &&
+                (u.Samples == h.FrameSamples || RepeatsAtAnyLength(h, u.Payload))) {
+                ++run.Segments;
+            } else {
+                if (!flush()) {
+                    writeFailed = true;
+                    return false;
+                }
+                run.Start = u.Start;
+                run.Segments = 1;
+                run.Payload = u.Payload;
             }
             if (progress)
                 progress(wav.Info.AudioOffset + (u.Start + u.Samples) * f.BlockAlign, h.WavSize);
@@ -245,6 +278,8 @@ Result Encode(Reader& wavInput, Writer& writer, const EncodeOptions& options,
     if (!done)
         return readFailed ? readFailure() : Fail(Status::WriteFailed);
     (void)writeFailed;
+    if (!flush())
+        return Fail(Status::WriteFailed);
 
     switch (WriteTrailer(out, h, in, bytes, chain, wavCrc)) {
     case CopyResult::Ok:
@@ -293,11 +328,24 @@ Result Walk(Reader& reader, Writer* writer, const ProgressFn& progress, StreamIn
     uint64_t next = 0;
     uint32_t chain = h.PrefixCrc; // the stored CRC of the last part read
     Result failure;
+    // The segments of a frame after its first, each a unit of its own.
+    uint32_t runLeft = 0;
+    uint64_t runAt = 0;
+    std::vector<uint8_t> runPayload;
     const bool done = RunOrdered(
         threads,
         [&](Unit& u) {
             if (next >= h.Samples)
                 return ReadStep::End;
+            if (runLeft > 0) {
+                --runLeft;
+                u.At = runAt;
+                u.Start = next;
+                u.Samples = h.SamplesAt(next);
+                u.Payload = runPayload;
+                next += u.Samples;
+                return ReadStep::Got;
+            }
             u.At = in.Tell();
             FrameHeader fh;
             switch (ReadFrame(in, h, next, &fh, u.Payload)) {
@@ -321,9 +369,14 @@ Result Walk(Reader& reader, Writer* writer, const ProgressFn& progress, StreamIn
             }
             chain = fh.Links.Crc;
             u.Start = next;
-            u.Samples = fh.Samples;
+            u.Samples = h.SamplesAt(next);
             u.Payload.resize(fh.PayloadBytes);
-            next += fh.Samples;
+            if (fh.Segments > 1) {
+                runLeft = fh.Segments - 1;
+                runAt = u.At;
+                runPayload = u.Payload;
+            }
+            next += u.Samples;
             if (!writer && progress)
                 progress(in.Tell(), in.Size());
             return ReadStep::Got;
@@ -416,15 +469,17 @@ Result ReadStreamInfo(Reader& reader, StreamInfo* info) {
     info->Samples = h.Samples;
     info->WavSize = h.WavSize;
     // Skips from frame header to frame header; the CRCs are --check's business.
-    for (uint64_t start = 0; start < h.Samples; start += h.FrameSamples) {
-        uint8_t p[kFrameHeaderSize];
+    for (uint64_t start = 0; start < h.Samples;) {
+        uint8_t p[std::max(kFrameHeaderSize, kMaxFrameHeaderSize)];
+        size_t size = 0;
+        bool ended = false;
+        FrameHeader fh;
         const uint64_t at = in.Tell();
-        if (!in.Read(p, h.FrameHeaderBytes()) || std::memcmp(p, kFrameMagic, 4) != 0 ||
-            Get64(p + kFrameStartAt) != start)
+        if (!ReadFrameHeader(in, h, &fh, p, &size, &ended) || fh.Start != start)
             return Fail(Status::FrameDamaged, "the frame " + AtByte(at) + " is damaged");
-        if (!in.Seek(in.Tell() + Get32(p + kFramePayloadAt) + uint64_t(kCrcSize)) ||
-            in.Tell() > in.Size())
+        if (!in.Seek(in.Tell() + fh.PayloadBytes + uint64_t(kCrcSize)) || in.Tell() > in.Size())
             return Fail(Status::Truncated);
+        start += fh.Samples;
     }
     std::vector<uint8_t> buffer;
     if (!ReadTrailer(in, h, nullptr, buffer))
@@ -470,7 +525,9 @@ Result Repair(Reader& reader, Writer& writer, RepairReport* report, const Progre
     const AudioFormat& f = h.Format;
     const std::unique_ptr<UnitCoder> coder = MakeCoder(h);
     std::vector<int32_t> samples(size_t(h.FrameSamples) * f.Channels);
+    std::vector<int32_t> last(samples.size()); // a run's shorter last segment
     std::vector<uint8_t> bytes(size_t(h.FrameSamples) * f.BlockAlign);
+    std::vector<uint8_t> lastBytes;
     std::vector<uint8_t> payload;
     std::vector<uint8_t> quiet; // one frame of silence, made when first needed
 
@@ -512,8 +569,14 @@ Result Repair(Reader& reader, Writer& writer, RepairReport* report, const Progre
         in.Seek(at);
         FrameHeader fh;
         const FrameRead got = ReadFrame(in, h, ~0ull, &fh, payload);
+        // Every segment of the frame decodes the payload; a shorter last
+        // one on its own.
+        const uint32_t n = got == FrameRead::Ok ? h.SamplesAt(fh.Start) : 0;
+        const uint64_t lastStart = fh.Start + uint64_t(fh.Segments - 1) * h.FrameSamples;
+        const uint32_t lastN = got == FrameRead::Ok ? h.SamplesAt(lastStart) : 0;
         if (got == FrameRead::Ok && fh.Start >= next &&
-            coder->Decode(payload.data(), fh.PayloadBytes, fh.Samples, samples.data())) {
+            coder->Decode(payload.data(), fh.PayloadBytes, n, samples.data()) &&
+            (lastN == n || coder->Decode(payload.data(), fh.PayloadBytes, lastN, last.data()))) {
             if (!silence(next, fh.Start))
                 return Fail(Status::WriteFailed);
             const SampleRange range{fh.Start, fh.Start + fh.Samples};
@@ -525,9 +588,17 @@ Result Repair(Reader& reader, Writer& writer, RepairReport* report, const Progre
             chain = fh.Links.Crc;
             chainEnd = in.Tell();
             lastFrame = range;
-            SamplesToBytes(samples.data(), size_t(fh.Samples) * f.Channels, f.Bits, bytes.data());
-            if (!out.Write(bytes.data(), size_t(fh.Samples) * f.BlockAlign))
-                return Fail(Status::WriteFailed);
+            SamplesToBytes(samples.data(), size_t(n) * f.Channels, f.Bits, bytes.data());
+            if (lastN != n) {
+                lastBytes.resize(size_t(lastN) * f.BlockAlign);
+                SamplesToBytes(last.data(), size_t(lastN) * f.Channels, f.Bits, lastBytes.data());
+            }
+            for (uint32_t j = 0; j < fh.Segments; ++j) {
+                const bool shorter = j + 1 == fh.Segments && lastN != n;
+                if (!(shorter ? out.Write(lastBytes.data(), lastBytes.size())
+                              : out.Write(bytes.data(), size_t(n) * f.BlockAlign)))
+                    return Fail(Status::WriteFailed);
+            }
             next = fh.Start + fh.Samples;
             at = in.Tell();
             if (progress)

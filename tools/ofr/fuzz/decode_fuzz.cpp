@@ -11,6 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ofr::StreamInfo info;
     ofr::ReadStreamInfo(in, &info);
     ofr::Check(in);
+    // A few bytes of stream may hold hours of silence (a run of segments in
+    // one frame); decoding all of it would teach the fuzzer nothing.
+    if (info.Samples * info.Format.Channels > (uint64_t(1) << 24))
+        return 0;
     ofr::NullWriter decoded;
     ofr::Decode(in, decoded, {}, nullptr, 1);
     ofr::NullWriter repaired;

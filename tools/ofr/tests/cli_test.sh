@@ -150,12 +150,33 @@ for tone in 440 660; do
     "$ofr" --silent --preset 0 opens-quiet-$tone.wav
 done
 python3 - opens-quiet-440.ofr opens-quiet-660.ofr mixed.ofr 10 <<'PY'
-import struct, sys
+import sys
+def varint(s, at):
+    value, shift = 0, 0
+    while True:
+        value |= (s[at] & 0x7F) << shift
+        shift += 7
+        at += 1
+        if not s[at - 1] & 0x80:
+            return value, at
 def frames(s):
-    at, found = 64 + struct.unpack_from("<I", s, 36)[0] + 4, []
+    # Header: 8 bytes, 9 varints, identifier and CRC; the prefix and its CRC
+    # unless the flags say it is rebuilt.
+    at, fields = 8, []
+    for _ in range(9):
+        value, at = varint(s, at)
+        fields.append(value)
+    at += 8
+    if not s[7] & 1:
+        at += fields[7] + 4
+    found = {}
     while s[at:at + 4] == b"OfrF":
-        found.append((at, at + 24 + struct.unpack_from("<I", s, at + 16)[0] + 4))
-        at = found[-1][1]
+        start = at
+        segment, at = varint(s, at + 4)
+        _, at = varint(s, at)
+        size, at = varint(s, at)
+        at += 4 + size + 4
+        found[segment] = (start, at)
     return found
 a, b = (open(name, "rb").read() for name in sys.argv[1:3])
 k = int(sys.argv[4])

@@ -9,6 +9,7 @@
 #include "adaptive_codec.h"
 #include "least_squares.h"
 #include "ofr.h"
+#include "records.h"
 #include "wav.h"
 #include "wav_maker.h"
 
@@ -98,6 +99,21 @@ const RoundTripCase kCases[] = {
                                   s.Kind = Signal::Noise;
                               })},
     {"Fmt18", With(kStereo16, [](WavSpec& s) { s.FmtSize = 18; })},
+    // An extensible header with a fact chunk is rebuilt from the stream
+    // header when its count is right, and kept as it is when not.
+    {"ExtensibleWithFact", With(kStereo16,
+                                [](WavSpec& s) {
+                                    s.Channels = 1;
+                                    s.Bits = 24;
+                                    s.FmtSize = 40;
+                                    s.Samples = 1001;
+                                    s.Before = Chunk("fact", std::string("\xe9\x03\0\0", 4));
+                                })},
+    {"ExtensibleWithAWrongFact", With(kStereo16,
+                                      [](WavSpec& s) {
+                                          s.FmtSize = 40;
+                                          s.Before = Chunk("fact", std::string("\x01\0\0\0", 4));
+                                      })},
     {"Silence", With(kStereo16,
                      [](WavSpec& s) {
                          s.Kind = Signal::Silence;
@@ -376,10 +392,35 @@ TEST(Segments, TheEarlierMethodsStillRoundTrip) {
     }
 }
 
+// A cascade that is none of the named ones (the presets' and their variants)
+// is spelled out in the header, filter by filter, and decodes alike.
+TEST(Segments, ACascadeOutsideTheNamedOnesIsSpelledOut) {
+    constexpr uint32_t kLength = 70000; // long: no other cascade is tried
+    std::vector<int32_t> samples(2 * kLength);
+    for (uint32_t t = 0; t < kLength; ++t) {
+        samples[2 * t] = int32_t(9000 * std::sin(t * 0.02));
+        samples[2 * t + 1] = int32_t(5000 * std::sin(t * 0.031)) + int32_t(t % 13);
+    }
+    for (int preset : {2, 5}) {
+        SCOPED_TRACE("preset " + std::to_string(preset));
+        ofr::detail::CascadeShape shape = ofr::detail::CascadeForPreset(preset, 16);
+        shape.Cascade[0].Taps = 128;
+        ofr::detail::SegmentCoder coder(2, 16);
+        std::vector<uint8_t> payload;
+        coder.Encode(samples.data(), kLength, shape, payload);
+        ASSERT_GT(payload.size(), 4u);
+        EXPECT_EQ(payload[3], shape.Count);
+        std::vector<int32_t> decoded(2 * kLength);
+        ASSERT_TRUE(coder.Decode(payload.data(), payload.size(), kLength, decoded.data()));
+        EXPECT_TRUE(decoded == samples);
+    }
+}
+
 // A segment in which every channel keeps one value (silence, or a constant
-// offset) is that value per channel and the method; one sample that differs
-// makes it an ordinary segment. Either way it decodes to what was coded,
-// and a constant payload of the wrong size is refused.
+// offset) is the method and that value per channel, in as few bytes as it
+// needs (one for silence); one sample that differs makes it an ordinary
+// segment. Either way it decodes to what was coded, and a constant payload
+// of the wrong size is refused.
 TEST(Segments, AConstantSegmentCostsAHandfulOfBytes) {
     constexpr uint32_t kLength = 30000;
     struct Case {
@@ -388,13 +429,14 @@ TEST(Segments, AConstantSegmentCostsAHandfulOfBytes) {
         int Bits;
         std::vector<int32_t> Values; // per channel
         bool Constant;
+        size_t Size; // of the payload when constant
     };
     const Case cases[] = {
-        {"16-bit stereo silence", 2, 16, {0, 0}, true},
-        {"24-bit stereo offsets", 2, 24, {-5, 8388607}, true},
-        {"8-bit mono", 1, 8, {-128}, true},
-        {"32-bit, three channels", 3, 32, {INT32_MIN, 1, -1}, true},
-        {"one sample differs", 2, 16, {3, 3}, false},
+        {"16-bit stereo silence", 2, 16, {0, 0}, true, 3},
+        {"24-bit stereo offsets", 2, 24, {-5, 8388607}, true, 1 + 1 + 4},
+        {"8-bit mono", 1, 8, {-128}, true, 1 + 2},
+        {"32-bit, three channels", 3, 32, {INT32_MIN, 1, -1}, true, 1 + 5 + 1 + 1},
+        {"one sample differs", 2, 16, {3, 3}, false, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -408,16 +450,24 @@ TEST(Segments, AConstantSegmentCostsAHandfulOfBytes) {
             std::vector<uint8_t> payload;
             coder.Encode(samples.data(), kLength, ofr::detail::CascadeForPreset(preset, c.Bits),
                          payload);
-            const size_t constant = 1 + size_t(c.Channels) * size_t(c.Bits / 8);
             if (c.Constant) {
-                EXPECT_EQ(payload.size(), constant) << "preset " << preset;
+                EXPECT_EQ(payload.size(), c.Size) << "preset " << preset;
             } else {
-                EXPECT_GT(payload.size(), constant) << "preset " << preset;
+                EXPECT_GT(payload.size(), 1 + size_t(c.Channels) * size_t(c.Bits / 8))
+                    << "preset " << preset;
             }
             std::vector<int32_t> decoded(samples.size());
             ASSERT_TRUE(coder.Decode(payload.data(), payload.size(), kLength, decoded.data()));
             EXPECT_TRUE(decoded == samples);
             if (c.Constant) {
+                // As the format before wrote it: each value as the WAV file
+                // stores it.
+                std::vector<uint8_t> stored(1 + size_t(c.Channels) * size_t(c.Bits / 8), 7);
+                ofr::detail::SamplesToBytes(c.Values.data(), c.Values.size(), c.Bits,
+                                            stored.data() + 1);
+                std::vector<int32_t> old(samples.size());
+                ASSERT_TRUE(coder.Decode(stored.data(), stored.size(), kLength, old.data()));
+                EXPECT_TRUE(old == samples);
                 for (const int change : {-1, 1}) {
                     std::vector<uint8_t> damaged = payload;
                     damaged.resize(payload.size() + change);
@@ -425,6 +475,35 @@ TEST(Segments, AConstantSegmentCostsAHandfulOfBytes) {
                                               decoded.data()));
                 }
             }
+        }
+    }
+}
+
+// A hit that decays is coded last to first: backwards, the filters learn on
+// the quiet tail what the loud start needs. It decodes to the samples in
+// their order, in every preset's cascade, mono and coupled stereo alike.
+TEST(Segments, ADecayingHitIsCodedBackwards) {
+    constexpr uint32_t kLength = 6000;
+    for (int channels : {1, 2}) {
+        std::mt19937 random(11);
+        std::vector<int32_t> samples(size_t(channels) * kLength);
+        for (uint32_t t = 0; t < kLength; ++t)
+            for (int c = 0; c < channels; ++c)
+                samples[size_t(t) * channels + c] =
+                    int32_t(std::exp(-double(t) / 2000) * 20000 *
+                            (std::sin(t * 0.05 + c) + 0.5 * std::sin(t * 0.13))) +
+                    int32_t(random() % 21) - 10;
+        for (int preset : {1, 2, 5}) {
+            SCOPED_TRACE(std::to_string(channels) + " channels, preset " + std::to_string(preset));
+            ofr::detail::SegmentCoder coder(channels, 16);
+            std::vector<uint8_t> payload;
+            coder.Encode(samples.data(), kLength, ofr::detail::CascadeForPreset(preset, 16),
+                         payload);
+            ASSERT_GT(payload.size(), 3u);
+            EXPECT_TRUE(payload[2] & 2) << "coupling byte " << int(payload[2]);
+            std::vector<int32_t> decoded(samples.size());
+            ASSERT_TRUE(coder.Decode(payload.data(), payload.size(), kLength, decoded.data()));
+            EXPECT_TRUE(decoded == samples);
         }
     }
 }
@@ -445,8 +524,10 @@ TEST(Segments, DamagedSplitPayloadsAreRefused) {
         ofr::detail::SegmentCoder coder(2, 16);
         std::vector<uint8_t> payload;
         coder.Encode(samples.data(), kLength, ofr::detail::CascadeForPreset(preset, 16), payload);
-        const size_t header = preset == 5 ? 4 + 3 + 5 * 7 : 4 + 7 + 5 * 3;
+        // The preset's cascade is a named one: the header is 4 bytes.
+        const size_t header = 4;
         ASSERT_EQ(payload[0], preset == 5 ? 4 : 3);
+        ASSERT_TRUE(payload[3] & 0x80);
         const auto sizeField = [&](std::vector<uint8_t>& p, uint32_t v) {
             for (int i = 0; i < 4; ++i)
                 p[header + i] = uint8_t(v >> (8 * i));
@@ -461,7 +542,11 @@ TEST(Segments, DamagedSplitPayloadsAreRefused) {
             {"no range part", [&](auto& p) { sizeField(p, 0); }},
             {"raw bits cut short", [&](auto& p) { p.resize(p.size() - p.size() / 8); }},
             {"cut inside the size", [&](auto& p) { p.resize(header + 2); }},
-            {"unknown method", [&](auto& p) { p[0] = 8; }},
+            {"unknown method", [&](auto& p) { p[0] = 0xEE; }},
+            {"unknown coupling bits", [&](auto& p) { p[2] = 4; }},
+            {"unknown named cascade", [&](auto& p) { p[3] = 0x80 | 15; }},
+            {"a named cascade of the other kind",
+             [&](auto& p) { p[3] = uint8_t(0x80 | (preset == 5 ? 3 : 12)); }},
         };
         std::vector<int32_t> decoded(2 * kLength);
         ASSERT_TRUE(coder.Decode(payload.data(), payload.size(), kLength, decoded.data()));
@@ -470,6 +555,104 @@ TEST(Segments, DamagedSplitPayloadsAreRefused) {
             c.Damage(damaged);
             EXPECT_FALSE(coder.Decode(damaged.data(), damaged.size(), kLength, decoded.data()))
                 << c.Name;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Samples made of segments, each one value per channel throughout or, where
+// the values are empty, noise; the last segment cut to `last` samples.
+std::vector<int32_t> SegmentsOf(const std::vector<std::vector<int32_t>>& segments, int channels,
+                                uint32_t length, uint32_t last) {
+    std::mt19937 random(3);
+    std::vector<int32_t> pcm;
+    for (size_t s = 0; s < segments.size(); ++s) {
+        const uint32_t n = s + 1 == segments.size() ? last : length;
+        for (uint32_t t = 0; t < n; ++t)
+            for (int c = 0; c < channels; ++c)
+                pcm.push_back(segments[s].empty()
+                                  ? int32_t(random() % 2001) - 1000
+                                  : segments[s][size_t(c)]);
+    }
+    return pcm;
+}
+
+// The frames of a stream; and whether its header says that the WAV header is
+// the plain one, rebuilt rather than stored.
+size_t FrameCount(const std::vector<uint8_t>& stream, bool* plainPrefix) {
+    using namespace ofr::detail;
+    ofr::MemoryReader reader(stream.data(), stream.size());
+    Input in(reader);
+    Header h;
+    EXPECT_TRUE(ReadHeader(in, &h).Ok());
+    *plainPrefix = h.Layout == kPlainPrefix;
+    size_t frames = 0;
+    std::vector<uint8_t> payload;
+    for (FrameHeader fh; ReadFrame(in, h, ~0ull, &fh, payload) == FrameRead::Ok;)
+        ++frames;
+    return frames;
+}
+
+// Segments that code alike are one frame, however many there are, the
+// shorter last one too when it is constant; any change ends the run. The
+// plain WAV header of these files is not stored. Each such stream decodes
+// exactly, on one thread and on several, and its structure passes the check
+// and the stream information.
+TEST(Runs, EqualSegmentsShareOneFrame) {
+    constexpr uint32_t kSegment = 1000;
+    const std::vector<int32_t> noise; // a segment of noise
+    struct Case {
+        const char* Name;
+        int Channels;
+        int Bits;
+        std::vector<std::vector<int32_t>> Segments;
+        uint32_t Last; // samples in the last segment
+        size_t Frames;
+    };
+    const Case cases[] = {
+        {"16-bit stereo silence", 2, 16, {{0, 0}, {0, 0}, {0, 0}, {0, 0}}, 300, 1},
+        {"one sample", 2, 16, {{7, -7}}, 1, 1},
+        {"24-bit channels of different values", 2, 24, {{-5, 8388607}, {-5, 8388607}}, 999, 1},
+        {"8-bit mono, a run, a change and a run", 1, 8,
+         {{-128}, {-128}, {-128}, {127}, {127}, {-128}}, kSegment, 3},
+        {"noise between silences", 2, 16, {{0, 0}, {0, 0}, noise, {0, 0}, {0, 0}}, 10, 3},
+        {"32-bit, three channels, ending in noise", 3, 32,
+         {{INT32_MIN, 0, INT32_MAX}, {INT32_MIN, 0, INT32_MAX}, noise}, 500, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WavSpec spec{.Channels = c.Channels, .Bits = c.Bits};
+        spec.Pcm = SegmentsOf(c.Segments, c.Channels, kSegment, c.Last);
+        spec.Samples = spec.Pcm.size() / size_t(c.Channels);
+        const std::vector<uint8_t> wav = MakeWav(spec);
+        for (int preset : {0, 1, 2, 5}) {
+            SCOPED_TRACE("preset " + std::to_string(preset));
+            std::vector<uint8_t> one, several;
+            ASSERT_TRUE(EncodeBytes(wav, preset, 1, &one, kSegment).Ok());
+            ASSERT_TRUE(EncodeBytes(wav, preset, 3, &several, kSegment).Ok());
+            EXPECT_TRUE(one == several);
+            bool plainPrefix = false;
+            const size_t frames = FrameCount(one, &plainPrefix);
+            if (preset > 0) {
+                EXPECT_EQ(frames, c.Frames);
+            }
+            EXPECT_TRUE(plainPrefix);
+            ofr::MemoryReader check(one.data(), one.size());
+            EXPECT_TRUE(ofr::Check(check).Ok());
+            ofr::MemoryReader forInfo(one.data(), one.size());
+            ofr::StreamInfo info;
+            ASSERT_EQ(ofr::ReadStreamInfo(forInfo, &info).Text(), "no error");
+            EXPECT_EQ(info.StreamSize, one.size());
+            EXPECT_EQ(info.Samples, spec.Samples);
+            for (int threads : {1, 4}) {
+                ofr::MemoryReader in(one.data(), one.size());
+                ofr::MemoryWriter restored;
+                ASSERT_EQ(ofr::Decode(in, restored, {}, nullptr, threads).Text(), "no error");
+                EXPECT_TRUE(restored.Bytes == wav) << threads << " threads";
+            }
         }
     }
 }

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 
 #include "crc32.h"
 #include "ofr.h"
+#include "records.h"
 #include "wav.h"
 #include "wav_maker.h"
 
@@ -77,7 +79,22 @@ const Packed& Sample(int preset) {
     return cache.emplace(preset, packed).first->second;
 }
 
-constexpr size_t kHeaderAndPrefixCrc = 64 + 4;
+// The stream's header as read, and where its first frame starts.
+ofr::detail::Header ParsedHeader(const std::vector<uint8_t>& s, size_t* framesAt = nullptr) {
+    ofr::MemoryReader reader(s.data(), s.size());
+    ofr::detail::Input in(reader);
+    ofr::detail::Header h;
+    EXPECT_TRUE(ofr::detail::ReadHeader(in, &h).Ok());
+    if (framesAt)
+        *framesAt = size_t(in.Tell());
+    return h;
+}
+
+size_t FramesAt(const std::vector<uint8_t>& s) {
+    size_t at = 0;
+    ParsedHeader(s, &at);
+    return at;
+}
 
 class Damage : public testing::TestWithParam<int> {
   protected:
@@ -165,7 +182,7 @@ TEST_P(Damage, EveryFlippedByteIsReportedAndRepairSilencesOnlyItsFrame) {
         EXPECT_FALSE(check.Text().empty());
         EXPECT_FALSE(DecodeBytes(bad).Ok());
         ExpectHonestRepair(p, bad, "flipped");
-        if (at >= kHeaderAndPrefixCrc + p.AudioOffset && at < p.Stream.size() - 60) {
+        if (at >= FramesAt(p.Stream) && at < p.Stream.size() - 60) {
             ofr::MemoryReader in(bad.data(), bad.size());
             ofr::MemoryWriter out;
             ofr::RepairReport report;
@@ -194,41 +211,60 @@ TEST_P(Damage, TaggedStreamStillDecodes) {
 // Header fields rewritten to absurd values with a CRC that matches, as a
 // hostile file would have them: refused before anything is allocated.
 TEST_P(Damage, AbsurdHeaderFieldsAreRefused) {
+    using ofr::detail::Header;
     struct Field {
         const char* Name;
-        size_t Offset;
-        int Bytes;
-        uint64_t Value;
+        std::function<void(Header&)> Change;
     };
     const Field fields[] = {
-        {"no channels", 10, 2, 0},
-        {"200 channels", 10, 2, 200},
-        {"12 bits", 12, 2, 12},
-        {"zero block align", 16, 2, 0},
-        {"huge frames", 24, 4, 1u << 30},
-        {"zero frame length", 24, 4, 0},
-        {"2^60 samples", 28, 8, 1ull << 60},
-        {"huge prefix", 36, 4, 0xFFFFFFF0},
-        {"huge trailer", 40, 8, 1ull << 50},
-        {"newer version", 4, 1, 9},
-        {"unknown coder", 6, 1, 7},
+        {"no channels", [](Header& h) { h.Format.Channels = 0; }},
+        {"200 channels", [](Header& h) { h.Format.Channels = 200; }},
+        {"12 bits", [](Header& h) { h.Format.Bits = 12; }},
+        {"more valid bits than bits", [](Header& h) { h.Format.ValidBits = 20; }},
+        {"huge frames", [](Header& h) { h.FrameSamples = 1u << 30; }},
+        {"zero frame length", [](Header& h) { h.FrameSamples = 0; }},
+        {"2^60 samples", [](Header& h) { h.Samples = 1ull << 60; }},
+        {"more samples than the file holds", [](Header& h) { h.Samples = 1ull << 40; }},
+        {"huge prefix", [](Header& h) { h.PrefixBytes = 0xFFFFFFF0; }},
+        {"huge trailer", [](Header& h) { h.TrailerBytes = 1ull << 50; }},
+        {"a stored prefix taken as the plain one",
+         [](Header& h) { h.Layout = ofr::detail::kPlainPrefix; }},
+        {"a stored prefix taken as an extensible one",
+         [](Header& h) { h.Layout = ofr::detail::kExtensibleFactPrefix; }},
+        {"newer version", [](Header& h) { h.Version = 9; }},
+        {"unknown coder", [](Header& h) { h.Coder = 7; }},
     };
+    const std::vector<uint8_t>& stream = Sample().Stream;
+    const Header original = ParsedHeader(stream);
+    uint8_t head[ofr::detail::kMaxHeaderSize];
+    const size_t size = ofr::detail::WriteHeader(original, head);
+    ASSERT_TRUE(std::equal(head, head + size, stream.begin()));
     for (const Field& f : fields) {
-        std::vector<uint8_t> bad = Sample().Stream;
-        for (int i = 0; i < f.Bytes; ++i)
-            bad[f.Offset + i] = uint8_t(f.Value >> (8 * i));
-        ofr::detail::Put32(bad.data() + 60, ofr::Crc32(bad.data(), 60));
+        Header h = original;
+        f.Change(h);
+        std::vector<uint8_t> bad(head, head + ofr::detail::WriteHeader(h, head));
+        bad.insert(bad.end(), stream.begin() + size, stream.end());
         const ofr::Result r = DecodeBytes(bad);
         EXPECT_TRUE(r.Code == ofr::Status::HeaderDamaged ||
                     r.Code == ofr::Status::UnsupportedVersion)
             << f.Name << ": " << r.Text();
+        EXPECT_EQ(r.Code == ofr::Status::UnsupportedVersion, h.Version == 9) << f.Name;
     }
 }
 
 TEST_P(Damage, AbsurdFrameSizeIsRefused) {
-    std::vector<uint8_t> bad = Sample().Stream;
-    const size_t frame = kHeaderAndPrefixCrc + Sample().AudioOffset;
-    ofr::detail::Put32(bad.data() + frame + 16, 0xFFFFFFF0);
+    const std::vector<uint8_t>& stream = Sample().Stream;
+    const size_t frame = FramesAt(stream);
+    // Magic, segment number 0, one segment, then the payload size.
+    ASSERT_EQ(stream[frame + 4], 0);
+    ASSERT_EQ(stream[frame + 5], 0);
+    size_t sizeEnd = frame + 6;
+    while (stream[sizeEnd] & 0x80)
+        ++sizeEnd;
+    std::vector<uint8_t> bad(stream.begin(), stream.begin() + frame + 6);
+    uint8_t huge[ofr::detail::kMaxVarintSize];
+    bad.insert(bad.end(), huge, ofr::detail::PutVarint(huge, 0xFFFFFFF0));
+    bad.insert(bad.end(), stream.begin() + sizeEnd + 1, stream.end());
     const ofr::Result r = DecodeBytes(bad);
     EXPECT_EQ(r.Code, ofr::Status::FrameDamaged) << r.Text();
 }
@@ -237,24 +273,35 @@ INSTANTIATE_TEST_SUITE_P(Presets, Damage, testing::Range(ofr::kMinPreset, ofr::k
                          [](const auto& info) { return "Preset" + std::to_string(info.param); });
 
 // Where each frame, the trailer and the end record of a stream start, and
-// how long they are (format 2 has no links, format 3 one in each part).
+// how long they are.
 struct Part {
     size_t At = 0;
     size_t Size = 0;
 };
 
 std::vector<Part> Parts(const std::vector<uint8_t>& s) {
-    using ofr::detail::Get32;
-    using ofr::detail::Get64;
-    const size_t link = s[4] >= 3 ? 4 : 0;
+    using namespace ofr::detail;
+    ofr::MemoryReader reader(s.data(), s.size());
+    Input in(reader);
+    Header h;
+    EXPECT_TRUE(ReadHeader(in, &h).Ok());
     std::vector<Part> parts;
-    size_t at = 64 + Get32(s.data() + 36) + 4;
-    while (at + 20 <= s.size() && std::memcmp(s.data() + at, "OfrF", 4) == 0) {
-        parts.push_back({at, 20 + link + Get32(s.data() + at + 16) + 4});
-        at += parts.back().Size;
+    std::vector<uint8_t> payload;
+    for (;;) {
+        const uint64_t at = in.Tell();
+        FrameHeader fh;
+        if (ReadFrame(in, h, ~0ull, &fh, payload) != FrameRead::Ok) {
+            in.Seek(at);
+            break;
+        }
+        parts.push_back({size_t(at), size_t(in.Tell() - at)});
     }
-    parts.push_back({at, size_t(12 + link + Get64(s.data() + 40) + 4)});
-    parts.push_back({at + parts.back().Size, 20 + link});
+    for (int record = 0; record < 2; ++record) {
+        const uint64_t at = in.Tell();
+        EndRecord end;
+        EXPECT_TRUE(record == 0 ? ReadTrailer(in, h, nullptr, payload) : ReadEnd(in, h, &end));
+        parts.push_back({size_t(at), size_t(in.Tell() - at)});
+    }
     return parts;
 }
 
@@ -315,8 +362,8 @@ TEST(Transplants, NoPartOfAnotherStreamPassesEvenWithTheSameIdentifier) {
         };
         const std::vector<uint8_t> a = encode(wavA), b = encode(wavB), other = encode(wavOther);
         ASSERT_EQ(Parts(a).size(), 10u);
-        ASSERT_TRUE(std::equal(a.begin() + 56, a.begin() + 60, b.begin() + 56));
-        ASSERT_FALSE(std::equal(a.begin() + 56, a.begin() + 60, other.begin() + 56));
+        ASSERT_EQ(ParsedHeader(a).StreamId, ParsedHeader(b).StreamId);
+        ASSERT_NE(ParsedHeader(a).StreamId, ParsedHeader(other).StreamId);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.Name) + ", preset " + std::to_string(preset));
             const std::vector<uint8_t> mixed =
@@ -343,6 +390,47 @@ TEST(Transplants, NoPartOfAnotherStreamPassesEvenWithTheSameIdentifier) {
                 EXPECT_TRUE(report.Untrusted.empty());
             }
         }
+    }
+}
+
+// Three segments of one value are one frame: a byte flipped anywhere in it
+// is found by the check, and the repair silences exactly those three
+// segments and keeps the noise around them.
+TEST(Damage, ADamagedRunOfConstantSegmentsIsSilencedAsOne) {
+    constexpr uint32_t kSegment = 1000;
+    Packed p;
+    WavSpec spec{.Samples = 4 * kSegment + 500, .After = Chunk("tail", "trailing bytes")};
+    uint32_t noise = 7;
+    for (uint64_t t = 0; t < spec.Samples; ++t)
+        for (int c = 0; c < 2; ++c) {
+            noise = noise * 1103515245u + 12345u;
+            const bool constant = t >= kSegment && t < 4 * kSegment;
+            spec.Pcm.push_back(constant ? (c ? -3 : 5) : int32_t(noise >> 20) - 2048);
+        }
+    p.Wav = MakeWav(spec);
+    p.AudioOffset = 44;
+    ofr::MemoryReader in(p.Wav.data(), p.Wav.size());
+    ofr::MemoryWriter out;
+    ASSERT_TRUE(ofr::Encode(in, out, {2, 1, kSegment}).Ok());
+    p.Stream = out.Bytes;
+    const std::vector<Part> parts = Parts(p.Stream);
+    ASSERT_EQ(parts.size(), 3u + 2u); // noise, the run, noise; trailer and end record
+    const Part run = parts[1];
+    for (size_t at = run.At; at < run.At + run.Size; ++at) {
+        SCOPED_TRACE("flipped byte " + std::to_string(at));
+        std::vector<uint8_t> bad = p.Stream;
+        bad[at] ^= 0x24;
+        EXPECT_EQ(CheckBytes(bad).Code, ofr::Status::FrameDamaged);
+        EXPECT_FALSE(DecodeBytes(bad).Ok());
+        ExpectHonestRepair(p, bad, "flipped");
+        ofr::MemoryReader damaged(bad.data(), bad.size());
+        ofr::MemoryWriter repaired;
+        ofr::RepairReport report;
+        ASSERT_TRUE(ofr::Repair(damaged, repaired, &report).Ok());
+        ASSERT_EQ(report.Silenced.size(), 1u);
+        EXPECT_EQ(report.Silenced[0].Begin, kSegment);
+        EXPECT_EQ(report.Silenced[0].End, 4 * kSegment);
+        EXPECT_FALSE(report.TrailerLost);
     }
 }
 

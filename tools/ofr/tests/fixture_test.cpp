@@ -1,4 +1,4 @@
-// Streams kept as files: those of the earlier format version must still
+// Streams kept as files: those of the earlier format versions must still
 // decode to their known checksums, and those of the current one must decode
 // and also come out of the encoder again byte for byte, on every build (the
 // 32-bit Windows one under Wine and the native one read the same files).
@@ -67,25 +67,43 @@ const Fixture kFixtures[] = {
     // Format 3: each part linked to the one before it. The split methods on
     // 24-bit audio and on short 16-bit segments are what format 3 first
     // wrote, before the wide methods and the faster-learning cascades.
-    {"v3-preset0.ofr", 0, 20040, 0x385ED0A6, true},
+    {"v3-preset0.ofr", 0, 20040, 0x385ED0A6, false},
     {"v3-split-preset1.ofr", 1, 20040, 0x385ED0A6, false},
-    {"v3-split-preset2.ofr", 2, 20040, 0x385ED0A6, true},
-    {"v3-split-preset3.ofr", 3, 20040, 0x385ED0A6, true},
+    {"v3-split-preset2.ofr", 2, 20040, 0x385ED0A6, false},
+    {"v3-split-preset3.ofr", 3, 20040, 0x385ED0A6, false},
     {"v3-split-preset4.ofr", 4, 20040, 0x385ED0A6, false},
     {"v3-split-preset5.ofr", 5, 20040, 0x385ED0A6, false},
     {"v3-split-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, false},
     {"v3-split-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, false},
     {"v3-split-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, false},
-    {"v3-wide-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, true},
-    {"v3-wide-preset1-stereo24.ofr", 1, 18044, 0xDC962A2B, true},
-    {"v3-wide-preset5-stereo24.ofr", 5, 18044, 0xDC962A2B, true},
-    {"v3-constant-preset2.ofr", 2, 20044, 0xD4D7F5C1, true},
-    {"v3-quick-preset1.ofr", 1, 20040, 0x385ED0A6, true},
-    {"v3-quick-preset4.ofr", 4, 20040, 0x385ED0A6, true},
-    {"v3-quick-preset5.ofr", 5, 20040, 0x385ED0A6, true},
-    {"v3-quick-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, true},
-    {"v3-quick-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, true},
-    {"v3-quick-preset3-stereo24.ofr", 3, 18044, 0xDC962A2B, true},
+    {"v3-wide-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, false},
+    {"v3-wide-preset1-stereo24.ofr", 1, 18044, 0xDC962A2B, false},
+    {"v3-wide-preset5-stereo24.ofr", 5, 18044, 0xDC962A2B, false},
+    {"v3-constant-preset2.ofr", 2, 20044, 0xD4D7F5C1, false},
+    {"v3-quick-preset1.ofr", 1, 20040, 0x385ED0A6, false},
+    {"v3-quick-preset4.ofr", 4, 20040, 0x385ED0A6, false},
+    {"v3-quick-preset5.ofr", 5, 20040, 0x385ED0A6, false},
+    {"v3-quick-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, false},
+    {"v3-quick-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, false},
+    {"v3-quick-preset3-stereo24.ofr", 3, 18044, 0xDC962A2B, false},
+    // Format 4: varints in the records, the plain WAV header rebuilt rather
+    // than stored, a constant segment's values as varints, and runs of
+    // segments that code alike in one frame (two of silence, one of an
+    // offset, then silence and a shorter segment of it).
+    {"v4-preset0.ofr", 0, 20040, 0x385ED0A6, true},
+    {"v4-split-preset2.ofr", 2, 20040, 0x385ED0A6, true},
+    {"v4-split-preset3.ofr", 3, 20040, 0x385ED0A6, true},
+    {"v4-wide-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, true},
+    {"v4-wide-preset1-stereo24.ofr", 1, 18044, 0xDC962A2B, true},
+    {"v4-wide-preset5-stereo24.ofr", 5, 18044, 0xDC962A2B, true},
+    {"v4-constant-preset2.ofr", 2, 20044, 0xD4D7F5C1, true},
+    {"v4-quick-preset1.ofr", 1, 20040, 0x385ED0A6, true},
+    {"v4-quick-preset4.ofr", 4, 20040, 0x385ED0A6, true},
+    {"v4-quick-preset5.ofr", 5, 20040, 0x385ED0A6, true},
+    {"v4-quick-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, true},
+    {"v4-quick-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, true},
+    {"v4-quick-preset3-stereo24.ofr", 3, 18044, 0xDC962A2B, true},
+    {"v4-runs-preset2.ofr", 2, 4198348, 0xB2A76DB0, true},
 };
 
 std::vector<uint8_t> ReadFixture(const std::string& name) {

@@ -94,6 +94,8 @@ std::vector<uint8_t> MakeWav(const WavSpec& spec) {
             }
             }
             int64_t s = std::llround(std::fmax(-full - 1, std::fmin(full, v)));
+            if (!spec.Pcm.empty())
+                s = spec.Pcm[i * spec.Channels + c];
             s = int64_t(uint64_t(s) << (spec.Bits - valid));
             if (spec.Bits == 8)
                 s += 128;

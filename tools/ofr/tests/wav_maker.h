@@ -25,6 +25,9 @@ struct WavSpec {
     bool ZeroDataSize = false;
     bool BadRiffSize = false;
     uint32_t Seed = 1;
+    // When given, the samples themselves (Samples per channel, interleaved,
+    // signed) instead of Kind's signal.
+    std::vector<int32_t> Pcm;
 };
 
 std::vector<uint8_t> MakeWav(const WavSpec& spec);
