@@ -50,12 +50,14 @@ inline int64_t Forget(int64_t c, int64_t product) {
 struct SquaresKernels {
     void (*Learn)(int64_t*, const int64_t*, int, const int32_t*, int32_t, int32_t, int);
     bool (*Factor)(double*, int, int, double);
+    void (*Substitute)(const double*, int, int, double*);
+    int32_t (*Apply)(const double*, const int32_t*, int, const int32_t*, int, int, double);
 };
 
-constexpr SquaresKernels kPlain = {plain::Learn, plain::Factor};
+constexpr SquaresKernels kPlain = {plain::Learn, plain::Factor, plain::Substitute, plain::Apply};
 #ifdef OFR_X86_KERNELS
-constexpr SquaresKernels kSse2 = {sse2::Learn, sse2::Factor};
-constexpr SquaresKernels kAvx2 = {avx2::Learn, avx2::Factor};
+constexpr SquaresKernels kSse2 = {sse2::Learn, sse2::Factor, sse2::Substitute, sse2::Apply};
+constexpr SquaresKernels kAvx2 = {avx2::Learn, avx2::Factor, avx2::Substitute, avx2::Apply};
 #else
 constexpr SquaresKernels kSse2 = kPlain; // elsewhere the plain loops stand in for them
 constexpr SquaresKernels kAvx2 = kPlain;
@@ -124,12 +126,7 @@ void LeastSquares::Learn(const int32_t* o, const int32_t* q) {
 }
 
 int32_t LeastSquares::Apply(const int32_t* o, const int32_t* q, double scale) const {
-    double y = 0;
-    for (int i = 0; i < own_; ++i)
-        y += weights_[size_t(i)] * double(o[-1 - i]);
-    for (int j = 0; j < partner_; ++j)
-        y += weights_[size_t(own_ + j)] * double(q[-delta_ - j]);
-    return RoundedDown(y * scale + 0.5);
+    return gSquares.Apply(weights_.data(), o, own_, q, partner_, delta_, scale);
 }
 
 // The weights from the sums up to the last value, time T: the normal
@@ -182,14 +179,7 @@ void LeastSquares::Solve() {
     const double ridge = double(4 * n * (1 << kProductShift)) + trace / double(n) / 1024.0;
     if (!gSquares.Factor(m, n, stride, ridge))
         return; // keeps the weights it had
-    // The back substitution, in the factor's columns.
-    for (int i = n - 1; i >= 0; --i) {
-        const double* column = m + i * stride;
-        double sum = column[n];
-        for (int k = i + 1; k < n; ++k)
-            sum -= column[k] * weights_[size_t(k)];
-        weights_[size_t(i)] = Clean(sum / column[i]);
-    }
+    gSquares.Substitute(m, n, stride, weights_.data());
 }
 
 #if defined(__i386__) && !defined(__SSE2_MATH__)
