@@ -52,12 +52,16 @@ struct SquaresKernels {
     bool (*Factor)(double*, int, int, double);
     void (*Substitute)(const double*, int, int, double*);
     int32_t (*Apply)(const double*, const int32_t*, int, const int32_t*, int, int, double);
+    void (*FactorPair)(double*, double*, int, int, double, double, bool*);
+    void (*SubstitutePair)(const double*, const double*, int, int, double*, double*);
 };
 
-constexpr SquaresKernels kPlain = {plain::Learn, plain::Factor, plain::Substitute, plain::Apply};
+#define OFR_SQUARES_KERNELS(v)                                                                     \
+    {v::Learn, v::Factor, v::Substitute, v::Apply, v::FactorPair, v::SubstitutePair}
+constexpr SquaresKernels kPlain = OFR_SQUARES_KERNELS(plain);
 #ifdef OFR_X86_KERNELS
-constexpr SquaresKernels kSse2 = {sse2::Learn, sse2::Factor, sse2::Substitute, sse2::Apply};
-constexpr SquaresKernels kAvx2 = {avx2::Learn, avx2::Factor, avx2::Substitute, avx2::Apply};
+constexpr SquaresKernels kSse2 = OFR_SQUARES_KERNELS(sse2);
+constexpr SquaresKernels kAvx2 = OFR_SQUARES_KERNELS(avx2);
 #else
 constexpr SquaresKernels kSse2 = kPlain; // elsewhere the plain loops stand in for them
 constexpr SquaresKernels kAvx2 = kPlain;
@@ -90,6 +94,8 @@ void LeastSquares::Reset(int own, int partner, bool partnerFirst, int outputShif
     depth_ = uint32_t(std::max(own, partner) + 2);
     time_ = depth_;
     row_ = (time_ - 2) % depth_;
+    later_ = nullptr;
+    learned_ = false;
     history_.assign(width_ * depth_, 0);
     weights_.assign(size_t(own + partner), 0.0);
     matrix_.assign((weights_.size() + 4) * weights_.size(), 0.0);
@@ -106,7 +112,42 @@ int32_t LeastSquares::Predict(const int32_t* o, const int32_t* q, const int32_t*
     return Apply(fineO, fineQ, 1.0);
 }
 
+void LeastSquares::Lead(LeastSquares* later) {
+    later_ = later;
+}
+
 void LeastSquares::Learn(const int32_t* o, const int32_t* q) {
+    if (learned_) {
+        learned_ = false;
+        return;
+    }
+    Update(o, q);
+    if (later_ == nullptr) {
+        if (Due())
+            Solve();
+        ++time_;
+        return;
+    }
+    // The partner's values up to the same time: its own are q, its
+    // partner's o.
+    LeastSquares& later = *later_;
+    later.Update(q, o);
+    later.learned_ = true;
+    const bool due = Due();
+    const bool laterDue = later.Due();
+    if (due && laterDue) {
+        SolveWith(later);
+    } else {
+        if (due)
+            Solve();
+        if (laterDue)
+            later.Solve();
+    }
+    ++time_;
+    ++later.time_;
+}
+
+void LeastSquares::Update(const int32_t* o, const int32_t* q) {
     // Learn from the last values: the sums at time t - 1 from those at t - 2.
     // Each block holds its lags from the furthest to the nearest, so that
     // the values they multiply are in the order of time.
@@ -120,9 +161,6 @@ void LeastSquares::Learn(const int32_t* o, const int32_t* q) {
         gSquares.Learn(cur + xAt_, prev + xAt_, bAt_ - xAt_, q - partnerLags_, on, qn,
                        partnerLags_);
     }
-    if ((time_ - depth_) % kSolveInterval == 0)
-        Solve();
-    ++time_;
 }
 
 int32_t LeastSquares::Apply(const int32_t* o, const int32_t* q, double scale) const {
@@ -136,10 +174,10 @@ int32_t LeastSquares::Apply(const int32_t* o, const int32_t* q, double scale) co
 //   R_cross[i][j]   = X_{d+j-1-i}(T-1-i) or, where that lag is negative,
 //                     Y_{1+i-d-j}(T-d-j)
 // (d is 0 when the partner's current value is an input, else 1).
-void LeastSquares::Solve() {
+bool LeastSquares::Assemble(double* ridge) {
     const int n = own_ + partner_;
     if (n == 0)
-        return;
+        return false;
     const uint32_t t = time_ - 1;
     // at[k]: the sums at time t - k, each block from its furthest lag.
     const int64_t* at[kMaxLeastSquaresTaps + 2];
@@ -150,7 +188,7 @@ void LeastSquares::Solve() {
     const int xLast = xAt_ + partnerLags_ - 1; // X_l at xLast - l
     const int yLast = yAt_ + ownLags_ - 1;     // Y_l at yLast - l
     // By columns (see Factor): the matrix's lower triangle, b in row n.
-    const int stride = n + 4;
+    const int stride = Stride();
     double* m = matrix_.data();
     for (int c = 0; c < own_; ++c) {
         double* column = m + c * stride;
@@ -176,10 +214,37 @@ void LeastSquares::Solve() {
     // Each sum's rounding errors add up to at most 1024 / 2^8 of a product:
     // a ridge of 4n products outweighs them all, so the matrix stays
     // positive definite.
-    const double ridge = double(4 * n * (1 << kProductShift)) + trace / double(n) / 1024.0;
-    if (!gSquares.Factor(m, n, stride, ridge))
-        return; // keeps the weights it had
-    gSquares.Substitute(m, n, stride, weights_.data());
+    *ridge = double(4 * n * (1 << kProductShift)) + trace / double(n) / 1024.0;
+    return true;
+}
+
+// A matrix that is not positive definite keeps the weights it had.
+void LeastSquares::Solve() {
+    double ridge;
+    if (!Assemble(&ridge))
+        return;
+    const int n = own_ + partner_;
+    if (gSquares.Factor(matrix_.data(), n, Stride(), ridge))
+        gSquares.Substitute(matrix_.data(), n, Stride(), weights_.data());
+}
+
+void LeastSquares::SolveWith(LeastSquares& later) {
+    const int n = own_ + partner_;
+    double ridge, laterRidge;
+    if (n != later.own_ + later.partner_ || !Assemble(&ridge) || !later.Assemble(&laterRidge)) {
+        Solve();
+        later.Solve();
+        return;
+    }
+    bool ok[2];
+    gSquares.FactorPair(matrix_.data(), later.matrix_.data(), n, Stride(), ridge, laterRidge, ok);
+    if (ok[0] && ok[1])
+        gSquares.SubstitutePair(matrix_.data(), later.matrix_.data(), n, Stride(),
+                                weights_.data(), later.weights_.data());
+    else if (ok[0])
+        gSquares.Substitute(matrix_.data(), n, Stride(), weights_.data());
+    else if (ok[1])
+        gSquares.Substitute(later.matrix_.data(), n, Stride(), later.weights_.data());
 }
 
 #if defined(__i386__) && !defined(__SSE2_MATH__)

@@ -63,10 +63,24 @@ class LeastSquares {
     int32_t Predict(const int32_t* o, const int32_t* q, const int32_t* fineO,
                     const int32_t* fineQ);
 
+    // Makes this stage, whose channel is coded first at each time, learn and
+    // solve for later too, its partner's stage of the same taps, Reset
+    // already, whose Predict follows each of this one's: that one then only
+    // applies its weights. The two solutions are worked out side by side,
+    // each a chain of latencies that leaves the processor room for the
+    // other. Reset undoes it.
+    void Lead(LeastSquares* later);
+
   private:
     void Learn(const int32_t* o, const int32_t* q);
+    void Update(const int32_t* o, const int32_t* q);
+    bool Due() const { return (time_ - depth_) % kSolveInterval == 0; }
     int32_t Apply(const int32_t* o, const int32_t* q, double scale) const;
+    // The matrix at the last value and its ridge; false when there are no taps.
+    bool Assemble(double* ridge);
+    int Stride() const { return own_ + partner_ + 4; }
     void Solve();
+    void SolveWith(LeastSquares& later);
     const int64_t* Snapshot(uint32_t time) const {
         return history_.data() + size_t(time % depth_) * width_;
     }
@@ -90,6 +104,8 @@ class LeastSquares {
     double scale_ = 1;
     std::vector<double> weights_;
     std::vector<double> matrix_;
+    LeastSquares* later_ = nullptr;
+    bool learned_ = false; // by the stage that leads this one, for this time
 };
 
 enum class Kernels; // kernel_variants.h
