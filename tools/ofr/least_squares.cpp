@@ -51,13 +51,14 @@ struct SquaresKernels {
     void (*Learn)(int64_t*, const int64_t*, int, const int32_t*, int32_t, int32_t, int);
     bool (*Factor)(double*, int, int, double);
     void (*Substitute)(const double*, int, int, double*);
-    int32_t (*Apply)(const double*, const int32_t*, int, const int32_t*, int, int, double);
+    int32_t (*Apply)(const double*, const int32_t*, int, const int32_t*, int, int, double, double);
+    void (*Sum)(const double*, const int32_t*, int, double*);
     void (*FactorPair)(double*, double*, int, int, double, double, bool*);
     void (*SubstitutePair)(const double*, const double*, int, int, double*, double*);
 };
 
 #define OFR_SQUARES_KERNELS(v)                                                                     \
-    {v::Learn, v::Factor, v::Substitute, v::Apply, v::FactorPair, v::SubstitutePair}
+    {v::Learn, v::Factor, v::Substitute, v::Apply, v::Sum, v::FactorPair, v::SubstitutePair}
 constexpr SquaresKernels kPlain = OFR_SQUARES_KERNELS(plain);
 #ifdef OFR_X86_KERNELS
 constexpr SquaresKernels kSse2 = OFR_SQUARES_KERNELS(sse2);
@@ -96,6 +97,7 @@ void LeastSquares::Reset(int own, int partner, bool partnerFirst, int outputShif
     row_ = (time_ - 2) % depth_;
     later_ = nullptr;
     learned_ = false;
+    led_ = false;
     history_.assign(width_ * depth_, 0);
     weights_.assign(size_t(own + partner), 0.0);
     matrix_.assign((weights_.size() + 4) * weights_.size(), 0.0);
@@ -110,6 +112,24 @@ int32_t LeastSquares::Predict(const int32_t* o, const int32_t* q, const int32_t*
                               const int32_t* fineQ) {
     Learn(o, q);
     return Apply(fineO, fineQ, 1.0);
+}
+
+int32_t LeastSquares::Apply(const int32_t* o, const int32_t* q, double scale) {
+    if (led_) {
+        // The own values' part was worked out with the leader's prediction.
+        led_ = false;
+        return gSquares.Apply(weights_.data() + own_, nullptr, 0, q, partner_, delta_, scale,
+                              ownSum_);
+    }
+    const int32_t prediction =
+        gSquares.Apply(weights_.data(), o, own_, q, partner_, delta_, scale, 0.0);
+    if (later_ != nullptr) {
+        // The partner's own values are q, and its partner's current value is
+        // not known yet.
+        gSquares.Sum(later_->weights_.data(), q, later_->own_, &later_->ownSum_);
+        later_->led_ = true;
+    }
+    return prediction;
 }
 
 void LeastSquares::Lead(LeastSquares* later) {
@@ -163,9 +183,6 @@ void LeastSquares::Update(const int32_t* o, const int32_t* q) {
     }
 }
 
-int32_t LeastSquares::Apply(const int32_t* o, const int32_t* q, double scale) const {
-    return gSquares.Apply(weights_.data(), o, own_, q, partner_, delta_, scale);
-}
 
 // The weights from the sums up to the last value, time T: the normal
 // equations R w = b with, for own lags i <= j and partner lags i <= j,

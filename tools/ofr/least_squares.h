@@ -65,8 +65,9 @@ class LeastSquares {
 
     // Makes this stage, whose channel is coded first at each time, learn and
     // solve for later too, its partner's stage of the same taps, Reset
-    // already, whose Predict follows each of this one's: that one then only
-    // applies its weights. The two solutions are worked out side by side,
+    // already, whose Predict follows each of this one's, and sum the own
+    // values' part of later's prediction: later then only adds the partner's
+    // part. The two solutions and the two sums are worked out side by side,
     // each a chain of latencies that leaves the processor room for the
     // other. Reset undoes it.
     void Lead(LeastSquares* later);
@@ -75,7 +76,7 @@ class LeastSquares {
     void Learn(const int32_t* o, const int32_t* q);
     void Update(const int32_t* o, const int32_t* q);
     bool Due() const { return (time_ - depth_) % kSolveInterval == 0; }
-    int32_t Apply(const int32_t* o, const int32_t* q, double scale) const;
+    int32_t Apply(const int32_t* o, const int32_t* q, double scale);
     // The matrix at the last value and its ridge; false when there are no taps.
     bool Assemble(double* ridge);
     int Stride() const { return own_ + partner_ + 4; }
@@ -106,6 +107,8 @@ class LeastSquares {
     std::vector<double> matrix_;
     LeastSquares* later_ = nullptr;
     bool learned_ = false; // by the stage that leads this one, for this time
+    bool led_ = false;     // ownSum_ holds the own values' part of the prediction
+    double ownSum_ = 0;
 };
 
 enum class Kernels; // kernel_variants.h
