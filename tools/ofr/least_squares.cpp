@@ -43,6 +43,15 @@ inline int64_t Forget(int64_t c, int64_t product) {
     return c - ((c + (1 << (kForgetShift - 1))) >> kForgetShift) + product * (1 << kProductShift);
 }
 
+// GCC leaves the factorisation's parts out of line in the 32-bit build, where
+// the calls cost it dearly; inlined by force in the 64-bit one, they come out
+// slower there.
+#if defined(__i386__)
+#define OFR_SQUARES_INLINE __attribute__((always_inline)) inline
+#else
+#define OFR_SQUARES_INLINE inline
+#endif
+
 #define OFR_KERNEL_FILE "least_squares_kernels.inc"
 #include "kernel_variants.inc"
 #undef OFR_KERNEL_FILE
