@@ -192,7 +192,6 @@ void LeastSquares::Update(const int32_t* o, const int32_t* q) {
     }
 }
 
-
 // The weights from the sums up to the last value, time T: the normal
 // equations R w = b with, for own lags i <= j and partner lags i <= j,
 //   R_own[i][j]     = A_{j-i}(T-1-i)      b_own[i]     = A_{i+1}(T)

@@ -19,9 +19,10 @@
 // diagonal / 1024),
 // compiled without contraction into fused operations, with the x87 unit set
 // to double precision (DoublePrecision) where doubles are computed there.
-// The SSE2 and AVX2 variants of the factorisation, chosen at run time, take
-// each entry through the same operations in the same order, several entries
-// at once, keeping partial sums in memory as doubles (exactly, as below).
+// The SSE2 and AVX2 variants of the factorisation, the back substitution and
+// the prediction, chosen at run time, take each value through the same
+// operations in the same order, several values at once, their doubles in
+// SSE2 registers rather than on the x87 unit (exactly the same, as below).
 // Every value it keeps (factor, solution, weight) of magnitude below 2^-60 is
 // taken as zero, so that all products are 0 or above 2^-120 in magnitude and
 // no result comes near the subnormal range, the one place where x87 and SSE2
