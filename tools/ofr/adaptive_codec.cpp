@@ -612,6 +612,10 @@ bool SegmentCoder::Prepare(const CascadeShape& shape, int squaresShift) {
         else
             ch.Model.Reset();
     }
+    // Each pair's first stages learn and solve together (see Lead).
+    if (squares)
+        for (int c = 0; c + 1 < channels_; c += 2)
+            state_[c]->Squares.Lead(&state_[c + 1]->Squares);
     return true;
 }
 

@@ -43,6 +43,15 @@ inline int64_t Forget(int64_t c, int64_t product) {
     return c - ((c + (1 << (kForgetShift - 1))) >> kForgetShift) + product * (1 << kProductShift);
 }
 
+// GCC leaves the factorisation's parts out of line in the 32-bit build, where
+// the calls cost it dearly; inlined by force in the 64-bit one, they come out
+// slower there.
+#if defined(__i386__)
+#define OFR_SQUARES_INLINE __attribute__((always_inline)) inline
+#else
+#define OFR_SQUARES_INLINE inline
+#endif
+
 #define OFR_KERNEL_FILE "least_squares_kernels.inc"
 #include "kernel_variants.inc"
 #undef OFR_KERNEL_FILE
@@ -50,12 +59,19 @@ inline int64_t Forget(int64_t c, int64_t product) {
 struct SquaresKernels {
     void (*Learn)(int64_t*, const int64_t*, int, const int32_t*, int32_t, int32_t, int);
     bool (*Factor)(double*, int, int, double);
+    void (*Substitute)(const double*, int, int, double*);
+    int32_t (*Apply)(const double*, const int32_t*, int, const int32_t*, int, int, double, double);
+    void (*Sum)(const double*, const int32_t*, int, double*);
+    void (*FactorPair)(double*, double*, int, int, double, double, bool*);
+    void (*SubstitutePair)(const double*, const double*, int, int, double*, double*);
 };
 
-constexpr SquaresKernels kPlain = {plain::Learn, plain::Factor};
+#define OFR_SQUARES_KERNELS(v)                                                                     \
+    {v::Learn, v::Factor, v::Substitute, v::Apply, v::Sum, v::FactorPair, v::SubstitutePair}
+constexpr SquaresKernels kPlain = OFR_SQUARES_KERNELS(plain);
 #ifdef OFR_X86_KERNELS
-constexpr SquaresKernels kSse2 = {sse2::Learn, sse2::Factor};
-constexpr SquaresKernels kAvx2 = {avx2::Learn, avx2::Factor};
+constexpr SquaresKernels kSse2 = OFR_SQUARES_KERNELS(sse2);
+constexpr SquaresKernels kAvx2 = OFR_SQUARES_KERNELS(avx2);
 #else
 constexpr SquaresKernels kSse2 = kPlain; // elsewhere the plain loops stand in for them
 constexpr SquaresKernels kAvx2 = kPlain;
@@ -88,6 +104,9 @@ void LeastSquares::Reset(int own, int partner, bool partnerFirst, int outputShif
     depth_ = uint32_t(std::max(own, partner) + 2);
     time_ = depth_;
     row_ = (time_ - 2) % depth_;
+    later_ = nullptr;
+    learned_ = false;
+    led_ = false;
     history_.assign(width_ * depth_, 0);
     weights_.assign(size_t(own + partner), 0.0);
     matrix_.assign((weights_.size() + 4) * weights_.size(), 0.0);
@@ -104,7 +123,60 @@ int32_t LeastSquares::Predict(const int32_t* o, const int32_t* q, const int32_t*
     return Apply(fineO, fineQ, 1.0);
 }
 
+int32_t LeastSquares::Apply(const int32_t* o, const int32_t* q, double scale) {
+    if (led_) {
+        // The own values' part was worked out with the leader's prediction.
+        led_ = false;
+        return gSquares.Apply(weights_.data() + own_, nullptr, 0, q, partner_, delta_, scale,
+                              ownSum_);
+    }
+    const int32_t prediction =
+        gSquares.Apply(weights_.data(), o, own_, q, partner_, delta_, scale, 0.0);
+    if (later_ != nullptr) {
+        // The partner's own values are q, and its partner's current value is
+        // not known yet.
+        gSquares.Sum(later_->weights_.data(), q, later_->own_, &later_->ownSum_);
+        later_->led_ = true;
+    }
+    return prediction;
+}
+
+void LeastSquares::Lead(LeastSquares* later) {
+    later_ = later;
+}
+
 void LeastSquares::Learn(const int32_t* o, const int32_t* q) {
+    if (learned_) {
+        learned_ = false;
+        return;
+    }
+    Update(o, q);
+    if (later_ == nullptr) {
+        if (Due())
+            Solve();
+        ++time_;
+        return;
+    }
+    // The partner's values up to the same time: its own are q, its
+    // partner's o.
+    LeastSquares& later = *later_;
+    later.Update(q, o);
+    later.learned_ = true;
+    const bool due = Due();
+    const bool laterDue = later.Due();
+    if (due && laterDue) {
+        SolveWith(later);
+    } else {
+        if (due)
+            Solve();
+        if (laterDue)
+            later.Solve();
+    }
+    ++time_;
+    ++later.time_;
+}
+
+void LeastSquares::Update(const int32_t* o, const int32_t* q) {
     // Learn from the last values: the sums at time t - 1 from those at t - 2.
     // Each block holds its lags from the furthest to the nearest, so that
     // the values they multiply are in the order of time.
@@ -118,18 +190,6 @@ void LeastSquares::Learn(const int32_t* o, const int32_t* q) {
         gSquares.Learn(cur + xAt_, prev + xAt_, bAt_ - xAt_, q - partnerLags_, on, qn,
                        partnerLags_);
     }
-    if ((time_ - depth_) % kSolveInterval == 0)
-        Solve();
-    ++time_;
-}
-
-int32_t LeastSquares::Apply(const int32_t* o, const int32_t* q, double scale) const {
-    double y = 0;
-    for (int i = 0; i < own_; ++i)
-        y += weights_[size_t(i)] * double(o[-1 - i]);
-    for (int j = 0; j < partner_; ++j)
-        y += weights_[size_t(own_ + j)] * double(q[-delta_ - j]);
-    return RoundedDown(y * scale + 0.5);
 }
 
 // The weights from the sums up to the last value, time T: the normal
@@ -139,10 +199,10 @@ int32_t LeastSquares::Apply(const int32_t* o, const int32_t* q, double scale) co
 //   R_cross[i][j]   = X_{d+j-1-i}(T-1-i) or, where that lag is negative,
 //                     Y_{1+i-d-j}(T-d-j)
 // (d is 0 when the partner's current value is an input, else 1).
-void LeastSquares::Solve() {
+bool LeastSquares::Assemble(double* ridge) {
     const int n = own_ + partner_;
     if (n == 0)
-        return;
+        return false;
     const uint32_t t = time_ - 1;
     // at[k]: the sums at time t - k, each block from its furthest lag.
     const int64_t* at[kMaxLeastSquaresTaps + 2];
@@ -153,7 +213,7 @@ void LeastSquares::Solve() {
     const int xLast = xAt_ + partnerLags_ - 1; // X_l at xLast - l
     const int yLast = yAt_ + ownLags_ - 1;     // Y_l at yLast - l
     // By columns (see Factor): the matrix's lower triangle, b in row n.
-    const int stride = n + 4;
+    const int stride = Stride();
     double* m = matrix_.data();
     for (int c = 0; c < own_; ++c) {
         double* column = m + c * stride;
@@ -179,17 +239,37 @@ void LeastSquares::Solve() {
     // Each sum's rounding errors add up to at most 1024 / 2^8 of a product:
     // a ridge of 4n products outweighs them all, so the matrix stays
     // positive definite.
-    const double ridge = double(4 * n * (1 << kProductShift)) + trace / double(n) / 1024.0;
-    if (!gSquares.Factor(m, n, stride, ridge))
-        return; // keeps the weights it had
-    // The back substitution, in the factor's columns.
-    for (int i = n - 1; i >= 0; --i) {
-        const double* column = m + i * stride;
-        double sum = column[n];
-        for (int k = i + 1; k < n; ++k)
-            sum -= column[k] * weights_[size_t(k)];
-        weights_[size_t(i)] = Clean(sum / column[i]);
+    *ridge = double(4 * n * (1 << kProductShift)) + trace / double(n) / 1024.0;
+    return true;
+}
+
+// A matrix that is not positive definite keeps the weights it had.
+void LeastSquares::Solve() {
+    double ridge;
+    if (!Assemble(&ridge))
+        return;
+    const int n = own_ + partner_;
+    if (gSquares.Factor(matrix_.data(), n, Stride(), ridge))
+        gSquares.Substitute(matrix_.data(), n, Stride(), weights_.data());
+}
+
+void LeastSquares::SolveWith(LeastSquares& later) {
+    const int n = own_ + partner_;
+    double ridge, laterRidge;
+    if (n != later.own_ + later.partner_ || !Assemble(&ridge) || !later.Assemble(&laterRidge)) {
+        Solve();
+        later.Solve();
+        return;
     }
+    bool ok[2];
+    gSquares.FactorPair(matrix_.data(), later.matrix_.data(), n, Stride(), ridge, laterRidge, ok);
+    if (ok[0] && ok[1])
+        gSquares.SubstitutePair(matrix_.data(), later.matrix_.data(), n, Stride(),
+                                weights_.data(), later.weights_.data());
+    else if (ok[0])
+        gSquares.Substitute(matrix_.data(), n, Stride(), weights_.data());
+    else if (ok[1])
+        gSquares.Substitute(later.matrix_.data(), n, Stride(), later.weights_.data());
 }
 
 #if defined(__i386__) && !defined(__SSE2_MATH__)

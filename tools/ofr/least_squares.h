@@ -19,9 +19,10 @@
 // diagonal / 1024),
 // compiled without contraction into fused operations, with the x87 unit set
 // to double precision (DoublePrecision) where doubles are computed there.
-// The SSE2 and AVX2 variants of the factorisation, chosen at run time, take
-// each entry through the same operations in the same order, several entries
-// at once, keeping partial sums in memory as doubles (exactly, as below).
+// The SSE2 and AVX2 variants of the factorisation, the back substitution and
+// the prediction, chosen at run time, take each value through the same
+// operations in the same order, several values at once, their doubles in
+// SSE2 registers rather than on the x87 unit (exactly the same, as below).
 // Every value it keeps (factor, solution, weight) of magnitude below 2^-60 is
 // taken as zero, so that all products are 0 or above 2^-120 in magnitude and
 // no result comes near the subnormal range, the one place where x87 and SSE2
@@ -63,10 +64,25 @@ class LeastSquares {
     int32_t Predict(const int32_t* o, const int32_t* q, const int32_t* fineO,
                     const int32_t* fineQ);
 
+    // Makes this stage, whose channel is coded first at each time, learn and
+    // solve for later too, its partner's stage of the same taps, Reset
+    // already, whose Predict follows each of this one's, and sum the own
+    // values' part of later's prediction: later then only adds the partner's
+    // part. The two solutions and the two sums are worked out side by side,
+    // each a chain of latencies that leaves the processor room for the
+    // other. Reset undoes it.
+    void Lead(LeastSquares* later);
+
   private:
     void Learn(const int32_t* o, const int32_t* q);
-    int32_t Apply(const int32_t* o, const int32_t* q, double scale) const;
+    void Update(const int32_t* o, const int32_t* q);
+    bool Due() const { return (time_ - depth_) % kSolveInterval == 0; }
+    int32_t Apply(const int32_t* o, const int32_t* q, double scale);
+    // The matrix at the last value and its ridge; false when there are no taps.
+    bool Assemble(double* ridge);
+    int Stride() const { return own_ + partner_ + 4; }
     void Solve();
+    void SolveWith(LeastSquares& later);
     const int64_t* Snapshot(uint32_t time) const {
         return history_.data() + size_t(time % depth_) * width_;
     }
@@ -90,6 +106,10 @@ class LeastSquares {
     double scale_ = 1;
     std::vector<double> weights_;
     std::vector<double> matrix_;
+    LeastSquares* later_ = nullptr;
+    bool learned_ = false; // by the stage that leads this one, for this time
+    bool led_ = false;     // ownSum_ holds the own values' part of the prediction
+    double ownSum_ = 0;
 };
 
 enum class Kernels; // kernel_variants.h

@@ -325,6 +325,70 @@ TEST(LeastSquares, FindsExactRelationsWithThePartner) {
     }
 }
 
+// The stage of the channel coded first learns and solves for its partner's
+// too (Lead), and sums the own part of the partner's prediction: every
+// prediction of both, from the values as they are and from finer ones (the
+// wide method's), must be what each stage makes alone, in every variant of
+// the kernels, and the same in all of them.
+TEST(LeastSquares, APairLedTogetherPredictsAsApart) {
+    using ofr::detail::Kernels;
+    using ofr::detail::LeastSquares;
+    constexpr int kLength = 3000;
+    constexpr int kLead = 40;
+    std::mt19937 random(11);
+    std::vector<int32_t> x0(kLength + kLead, 0), x1(kLength + kLead, 0);
+    std::vector<int32_t> fine0(kLength + kLead, 0), fine1(kLength + kLead, 0);
+    int32_t a = 0, b = 0;
+    for (int t = kLead; t < kLength + kLead; ++t) {
+        a = a * 7 / 8 + int32_t(random() % 2001) - 1000;
+        b = (a + b) / 2 + int32_t(random() % 201) - 100;
+        x0[size_t(t)] = a;
+        x1[size_t(t)] = b;
+        fine0[size_t(t)] = a * 8 + int32_t(random() % 8);
+        fine1[size_t(t)] = b * 8 + int32_t(random() % 8);
+    }
+    for (bool fine : {false, true}) {
+        SCOPED_TRACE(fine ? "fine" : "plain");
+        std::vector<int32_t> reference;
+        for (Kernels k : {Kernels::Plain, Kernels::Sse2, Kernels::Avx2}) {
+            if (!ofr::detail::HaveKernels(k))
+                continue;
+            SCOPED_TRACE(int(k));
+            ofr::detail::UseKernels(k);
+            LeastSquares ledFirst, ledSecond, first, second;
+            for (LeastSquares* s : {&ledFirst, &first})
+                s->Reset(16, 8, false, 3);
+            for (LeastSquares* s : {&ledSecond, &second})
+                s->Reset(16, 8, true, 3);
+            ledFirst.Lead(&ledSecond);
+            const auto predict = [&](LeastSquares& s, const std::vector<int32_t>& own,
+                                     const std::vector<int32_t>& partner,
+                                     const std::vector<int32_t>& fineOwn,
+                                     const std::vector<int32_t>& finePartner, int t) {
+                const size_t at = size_t(t);
+                return fine ? s.Predict(&own[at], &partner[at], &fineOwn[at], &finePartner[at])
+                            : s.Predict(&own[at], &partner[at]);
+            };
+            std::vector<int32_t> predictions;
+            int different = 0;
+            for (int t = kLead; t < kLength + kLead; ++t) {
+                const int32_t p0 = predict(first, x0, x1, fine0, fine1, t);
+                different += predict(ledFirst, x0, x1, fine0, fine1, t) != p0;
+                const int32_t p1 = predict(second, x1, x0, fine1, fine0, t);
+                different += predict(ledSecond, x1, x0, fine1, fine0, t) != p1;
+                predictions.push_back(p0);
+                predictions.push_back(p1);
+            }
+            EXPECT_EQ(different, 0);
+            if (reference.empty())
+                reference = predictions;
+            else
+                EXPECT_TRUE(predictions == reference);
+        }
+    }
+    ofr::detail::UseKernels(Kernels::Best);
+}
+
 // A long segment chooses its coupling from a trial on a part of it: the
 // difference and average where the channels are the same (the difference is
 // silent), the channels as they are where one is silent (its average with
