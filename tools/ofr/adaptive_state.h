@@ -102,12 +102,24 @@ struct History {
     OFR_INLINE const int16_t* LastLow(int taps) const { return Low + Pos - taps; }
     OFR_INLINE const int16_t* LastDirections(int taps) const { return Directions + Pos - taps; }
 
-    OFR_INLINE void Push(uint32_t x) {
+    // The history moves back when full, before the next value is stored
+    // (Store): the last taps values, and the next one's place, are then
+    // Values[Pos - taps] to Values[Pos].
+    OFR_INLINE void MakeRoom() {
         if (Pos == Size) {
             std::memmove(Values, Values + Pos - Keep, Keep * sizeof(int16_t));
             std::memmove(Directions, Directions + Pos - Keep, Keep * sizeof(int16_t));
             Pos = Keep;
         }
+    }
+    OFR_INLINE void MakeRoomWide() {
+        if (Pos == Size)
+            std::memmove(Low, Low + Pos - Keep, Keep * sizeof(int16_t));
+        MakeRoom();
+    }
+
+    // Keeps x, after MakeRoom; returns the value kept.
+    OFR_INLINE int32_t Store(uint32_t x) {
         const int32_t s = Clamp(int32_t(x) >> InputShift, -32767, 32767);
         const int32_t mean = int32_t(Mean16 >> 4);
         const int32_t limit = 4 * Step;
@@ -116,15 +128,12 @@ struct History {
         Directions[Pos] = int16_t(d);
         ++Pos;
         Mean16 += uint32_t(s < 0 ? -s : s) - (Mean16 >> 4);
+        return s;
     }
 
-    OFR_INLINE void PushWide(uint32_t x) {
-        if (Pos == Size) {
-            std::memmove(Values, Values + Pos - Keep, Keep * sizeof(int16_t));
-            std::memmove(Low, Low + Pos - Keep, Keep * sizeof(int16_t));
-            std::memmove(Directions, Directions + Pos - Keep, Keep * sizeof(int16_t));
-            Pos = Keep;
-        }
+    // The same in the wide methods, after MakeRoomWide; the low part kept in
+    // *low.
+    OFR_INLINE int32_t StoreWide(uint32_t x, int32_t* low) {
         const int lowBits = LowBits(InputShift);
         const int32_t fine = int32_t(x) >> (InputShift - lowBits);
         const int32_t s = Clamp(int32_t(x) >> InputShift, -32767, 32767);
@@ -132,11 +141,13 @@ struct History {
         const int32_t mean = int32_t(Mean16 >> 4);
         const int32_t limit = 4 * Step;
         const int32_t d = Clamp(v * Step / (mean + 1), -limit, limit);
+        *low = int16_t(fine & ((1 << lowBits) - 1));
         Values[Pos] = int16_t(s);
-        Low[Pos] = int16_t(fine & ((1 << lowBits) - 1));
+        Low[Pos] = int16_t(*low);
         Directions[Pos] = int16_t(d);
         ++Pos;
         Mean16 += uint32_t(v < 0 ? -v : v) - (Mean16 >> 4);
+        return s;
     }
 };
 
