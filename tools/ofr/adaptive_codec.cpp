@@ -63,6 +63,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #ifdef OFR_X86_KERNELS
 #include <emmintrin.h>
 #endif
