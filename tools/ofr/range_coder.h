@@ -24,29 +24,6 @@ using Probability = uint16_t;
 // for every sample, a call costs more than the step.
 #define OFR_INLINE [[gnu::always_inline]] inline
 
-// A model after a decision: toward one (a zero) by 1/64 of the way, rounded
-// down, or toward zero (a one, the mask one all ones) by 1/64 of it, rounded
-// down. One shift for both: p + (2^15 - p) / 64 rounded down is
-// p - (p - 2^15 + 63) / 64 rounded down (the kAdaptCheck below holds it for
-// every p), so the target is 2^15 - 63 or 0.
-inline constexpr int32_t kAdaptZeroTarget = kProbabilityOne - ((1 << kAdaptShift) - 1);
-
-constexpr Probability Adapted(Probability p, uint32_t one) {
-    return uint16_t(int32_t(p) - ((int32_t(p) - int32_t(uint32_t(kAdaptZeroTarget) & ~one)) >>
-                                  kAdaptShift));
-}
-
-constexpr bool AdaptedAsWritten() {
-    for (int32_t p = 0; p < kProbabilityOne; ++p) {
-        const auto q = Probability(p);
-        if (Adapted(q, 0) != uint16_t(q + ((kProbabilityOne - q) >> kAdaptShift)) ||
-            Adapted(q, ~0u) != uint16_t(q - (q >> kAdaptShift)))
-            return false;
-    }
-    return true;
-}
-static_assert(AdaptedAsWritten(), "the one-shift update differs from the two it replaces");
-
 class RangeEncoder {
   public:
     void Clear() {
@@ -124,19 +101,21 @@ class RangeDecoder {
     OFR_INLINE bool Bad() const { return over_ > 4; }
 
     // Without branches on the bit, which the processor could not foresee: a
-    // mask of ones where it is a one selects each result, and the model
-    // moves as Adapted says.
+    // mask of ones where it is a one selects each result.
     OFR_INLINE int Bit(Probability& p) {
         const uint32_t bound = (range_ >> kProbabilityBits) * p;
-        const uint32_t one = 0u - uint32_t(code_ >= bound);
+        const uint32_t bit = code_ >= bound;
+        const uint32_t one = 0u - bit;
         code_ -= bound & one;
-        range_ = bound + ((range_ - bound - bound) & one);
-        p = Adapted(p, one);
+        range_ = bound ^ ((bound ^ (range_ - bound)) & one);
+        const uint32_t up = uint32_t(kProbabilityOne - p) >> kAdaptShift;
+        const uint32_t down = uint32_t(p) >> kAdaptShift;
+        p = uint16_t(p + (up & ~one) - (down & one));
         while (range_ < kRangeTop) {
             range_ <<= 8;
             code_ = (code_ << 8) | Next();
         }
-        return int(one & 1);
+        return int(bit);
     }
     OFR_INLINE uint32_t Raw(int n) {
         uint32_t value = 0;
