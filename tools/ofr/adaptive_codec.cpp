@@ -63,7 +63,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 #ifdef OFR_X86_KERNELS
 #include <emmintrin.h>
 #endif
