@@ -368,8 +368,10 @@ size_t MaxSegmentPayload(int channels, int bits, uint32_t samples) {
 }
 
 SegmentCoder::SegmentCoder(int channels, int bits) : channels_(channels), bits_(bits) {
-    for (int c = 0; c < channels; ++c)
+    for (int c = 0; c < channels; ++c) {
         state_.push_back(std::make_unique<ChannelState>());
+        states_.push_back(state_.back().get());
+    }
 }
 
 SegmentCoder::~SegmentCoder() = default;
@@ -549,8 +551,8 @@ size_t ReadSegmentHeader(const uint8_t* payload, size_t size, int bits, int chan
     return size_t(p - payload);
 }
 
-SegmentPlan Plan(const std::vector<std::unique_ptr<ChannelState>>& channels,
-                 const CascadeShape& shape, int squaresShift) {
+SegmentPlan Plan(const std::vector<ChannelState*>& channels, const CascadeShape& shape,
+                 int squaresShift) {
     const bool squares = UsesSquares(shape);
     return {channels.data(), int(channels.size()), shape, squares, squares ? shape.Fixed : 31u,
             squaresShift};
@@ -602,8 +604,8 @@ bool SegmentCoder::Prepare(const CascadeShape& shape, int squaresShift) {
         } else {
             ch.Input.Reset(std::max<int>(shape.First.Taps, shape.PartnerTaps),
                            shape.First.InputShift, shape.First.Step);
-            ch.Own.assign(shape.First.Taps, 0);
-            ch.Partner.assign(shape.PartnerTaps, 0);
+            ch.Own.Reset(shape.First.Taps);
+            ch.Partner.Reset(shape.PartnerTaps);
         }
         for (int j = 0; j < shape.Count; ++j)
             ch.Cascade[j].Reset(shape.Cascade[j]);
@@ -754,7 +756,7 @@ void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
     RangeEncoder rc;
     rc.Clear();
     raw_.Clear();
-    (wide ? gSteps.EncodeWide : gSteps.Encode)(Plan(state_, shape, squaresShift), x, n, rc,
+    (wide ? gSteps.EncodeWide : gSteps.Encode)(Plan(states_, shape, squaresShift), x, n, rc,
                                                shape.Split ? &raw_ : nullptr);
     const std::vector<uint8_t>& coded = rc.Finish();
     if (shape.Split) {
@@ -822,7 +824,7 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
     }
     RangeDecoder rc(p, coded);
     RawReader raw(rawStart, size_t(payload + size - rawStart));
-    if (!(wide ? gSteps.DecodeWide : gSteps.Decode)(Plan(state_, shape, squaresShift), rc,
+    if (!(wide ? gSteps.DecodeWide : gSteps.Decode)(Plan(states_, shape, squaresShift), rc,
                                                     split ? &raw : nullptr, n, out))
         return false;
     const int64_t half = int64_t(1) << (bits_ - 1);

@@ -80,6 +80,7 @@ class SegmentCoder {
     int channels_;
     int bits_;
     std::vector<std::unique_ptr<ChannelState>> state_;
+    std::vector<ChannelState*> states_; // the same, as the kernels take them
     std::vector<int32_t> planes_;
     std::vector<uint8_t> other_;
     RawWriter raw_;

@@ -3,6 +3,13 @@
 // the kernel files it compiles once per variant (adaptive_steps.inc and
 // adaptive_kernels.inc): each channel's filters, histories and residual
 // models, and the plan of one segment. Included by adaptive_codec.cpp only.
+//
+// What the kernel files call for every sample is OFR_INLINE and keeps to
+// plain pointers and its own helpers, not the standard library's: in the
+// 32-bit build GCC does not inline a function of the program's own target
+// into one of an SSE2 or AVX2 region (kernel_variants.h) unless it must,
+// and each std::clamp, vector::data() or History::Push there would stay a
+// call.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,16 +27,20 @@ inline constexpr int kLengthContexts = 64;
 inline constexpr int kLengthSymbols = 64; // bit lengths 0-32 in a six-level tree
 inline constexpr uint32_t kMeanCap = 1u << 24;
 
-inline int BitLength(uint32_t v) {
+OFR_INLINE int32_t Clamp(int32_t v, int32_t lo, int32_t hi) {
+    return v < lo ? lo : v > hi ? hi : v;
+}
+
+OFR_INLINE int BitLength(uint32_t v) {
     return v == 0 ? 0 : 32 - __builtin_clz(v);
 }
 
-inline int Direction(uint32_t residual) {
+OFR_INLINE int Direction(uint32_t residual) {
     return int(int32_t(residual) > 0) - int(int32_t(residual) < 0);
 }
 
 // The prediction from a filter's sum, in the units of its input.
-inline uint32_t Scale(uint32_t sum, int shift, int inputShift) {
+OFR_INLINE uint32_t Scale(uint32_t sum, int shift, int inputShift) {
     const int down = shift - inputShift;
     if (down <= 0)
         return sum << -down;
@@ -46,12 +57,12 @@ inline uint32_t Scale(uint32_t sum, int shift, int inputShift) {
 inline constexpr int kMaxLowBits = 15;
 inline constexpr int32_t kWideDirectionLimit = (1 << 23) - 1;
 
-inline int LowBits(int inputShift) {
-    return std::min(inputShift, kMaxLowBits);
+OFR_INLINE int LowBits(int inputShift) {
+    return inputShift < kMaxLowBits ? inputShift : kMaxLowBits;
 }
 
 // The wide methods' prediction from a filter's two sums.
-inline uint32_t ScaleWide(uint32_t high, uint32_t low, int shift, int inputShift) {
+OFR_INLINE uint32_t ScaleWide(uint32_t high, uint32_t low, int shift, int inputShift) {
     const int lowBits = LowBits(inputShift);
     const int64_t sum = int64_t(int32_t(high)) * (int64_t(1) << lowBits) + int32_t(low);
     const int down = shift - (inputShift - lowBits);
@@ -64,64 +75,90 @@ inline uint32_t ScaleWide(uint32_t high, uint32_t low, int shift, int inputShift
 // buffer holds kHistoryWindow values beyond the taps, so that the last taps
 // values are always contiguous; the history moves back when it is full.
 struct History {
-    std::vector<int16_t> Values;
-    std::vector<int16_t> Low; // the wide methods' bits below Values
-    std::vector<int16_t> Directions;
+    int16_t* Values = nullptr;
+    int16_t* Low = nullptr; // the wide methods' bits below Values
+    int16_t* Directions = nullptr;
+    size_t Size = 0; // of each of the three
     size_t Keep = 0;
     size_t Pos = 0;
     uint32_t Mean16 = 0; // 16 times the running mean of the values' size
     int InputShift = 0;
     int Step = 0;
+    std::vector<int16_t> Storage; // the three, one after the other
 
     void Reset(int keep, int inputShift, int step) {
         Keep = size_t(keep);
-        Values.assign(Keep + kHistoryWindow, 0);
-        Low.assign(Keep + kHistoryWindow, 0);
-        Directions.assign(Keep + kHistoryWindow, 0);
+        Size = Keep + kHistoryWindow;
+        Storage.assign(3 * Size, 0);
+        Values = Storage.data();
+        Low = Values + Size;
+        Directions = Low + Size;
         Pos = Keep;
         Mean16 = 0;
         InputShift = inputShift;
         Step = step;
     }
-    const int16_t* Last(int taps) const { return Values.data() + Pos - taps; }
-    const int16_t* LastLow(int taps) const { return Low.data() + Pos - taps; }
-    const int16_t* LastDirections(int taps) const { return Directions.data() + Pos - taps; }
+    OFR_INLINE const int16_t* Last(int taps) const { return Values + Pos - taps; }
+    OFR_INLINE const int16_t* LastLow(int taps) const { return Low + Pos - taps; }
+    OFR_INLINE const int16_t* LastDirections(int taps) const { return Directions + Pos - taps; }
 
-    void Push(uint32_t x) {
-        if (Pos == Values.size()) {
-            std::memmove(Values.data(), Values.data() + Pos - Keep, Keep * sizeof(int16_t));
-            std::memmove(Directions.data(), Directions.data() + Pos - Keep, Keep * sizeof(int16_t));
+    // The history moves back when full, before the next value is stored
+    // (Store): the last taps values, and the next one's place, are then
+    // Values[Pos - taps] to Values[Pos].
+    OFR_INLINE void MakeRoom() {
+        if (Pos == Size) {
+            std::memmove(Values, Values + Pos - Keep, Keep * sizeof(int16_t));
+            std::memmove(Directions, Directions + Pos - Keep, Keep * sizeof(int16_t));
             Pos = Keep;
         }
-        const int32_t s = std::clamp<int32_t>(int32_t(x) >> InputShift, -32767, 32767);
+    }
+    OFR_INLINE void MakeRoomWide() {
+        if (Pos == Size)
+            std::memmove(Low, Low + Pos - Keep, Keep * sizeof(int16_t));
+        MakeRoom();
+    }
+
+    // Keeps x, after MakeRoom; returns the value kept.
+    OFR_INLINE int32_t Store(uint32_t x) {
+        const int32_t s = Clamp(int32_t(x) >> InputShift, -32767, 32767);
         const int32_t mean = int32_t(Mean16 >> 4);
         const int32_t limit = 4 * Step;
-        const int32_t d = std::clamp<int32_t>(s * Step / (mean + 1), -limit, limit);
+        const int32_t d = Clamp(s * Step / (mean + 1), -limit, limit);
         Values[Pos] = int16_t(s);
         Directions[Pos] = int16_t(d);
         ++Pos;
         Mean16 += uint32_t(s < 0 ? -s : s) - (Mean16 >> 4);
+        return s;
     }
 
-    void PushWide(uint32_t x) {
-        if (Pos == Values.size()) {
-            std::memmove(Values.data(), Values.data() + Pos - Keep, Keep * sizeof(int16_t));
-            std::memmove(Low.data(), Low.data() + Pos - Keep, Keep * sizeof(int16_t));
-            std::memmove(Directions.data(), Directions.data() + Pos - Keep, Keep * sizeof(int16_t));
-            Pos = Keep;
-        }
+    // The same in the wide methods, after MakeRoomWide; the low part kept in
+    // *low.
+    OFR_INLINE int32_t StoreWide(uint32_t x, int32_t* low) {
         const int lowBits = LowBits(InputShift);
         const int32_t fine = int32_t(x) >> (InputShift - lowBits);
-        const int32_t s = std::clamp<int32_t>(int32_t(x) >> InputShift, -32767, 32767);
-        const int32_t v = std::clamp<int32_t>(fine, -kWideDirectionLimit, kWideDirectionLimit);
+        const int32_t s = Clamp(int32_t(x) >> InputShift, -32767, 32767);
+        const int32_t v = Clamp(fine, -kWideDirectionLimit, kWideDirectionLimit);
         const int32_t mean = int32_t(Mean16 >> 4);
         const int32_t limit = 4 * Step;
-        const int32_t d = std::clamp<int32_t>(v * Step / (mean + 1), -limit, limit);
+        const int32_t d = Clamp(v * Step / (mean + 1), -limit, limit);
+        *low = int16_t(fine & ((1 << lowBits) - 1));
         Values[Pos] = int16_t(s);
-        Low[Pos] = int16_t(fine & ((1 << lowBits) - 1));
+        Low[Pos] = int16_t(*low);
         Directions[Pos] = int16_t(d);
         ++Pos;
         Mean16 += uint32_t(v < 0 ? -v : v) - (Mean16 >> 4);
+        return s;
+    }
+};
+
+// Weights, zero at first, and where they are kept.
+struct WeightArray {
+    int16_t* Data = nullptr;
+    std::vector<int16_t> Storage;
+
+    void Reset(int taps) {
+        Storage.assign(size_t(taps), 0);
+        Data = Storage.data();
     }
 };
 
@@ -130,20 +167,20 @@ struct History {
 // (Learn, in adaptive_steps.inc).
 struct Filter {
     FilterShape Shape;
-    std::vector<int16_t> Weights;
+    WeightArray Weights;
     History Input;
     uint32_t Pending = 0;
     uint32_t PendingLow = 0; // the wide methods' sum over the low parts
 
     void Reset(const FilterShape& shape) {
         Shape = shape;
-        Weights.assign(shape.Taps, 0);
+        Weights.Reset(shape.Taps);
         Input.Reset(shape.Taps + 1, shape.InputShift, shape.Step);
         Pending = 0;
         PendingLow = 0;
     }
-    uint32_t Prediction() const { return Scale(Pending, Shape.Shift, Shape.InputShift); }
-    uint32_t PredictionWide() const {
+    OFR_INLINE uint32_t Prediction() const { return Scale(Pending, Shape.Shift, Shape.InputShift); }
+    OFR_INLINE uint32_t PredictionWide() const {
         return ScaleWide(Pending, PendingLow, Shape.Shift, Shape.InputShift);
     }
 };
@@ -153,12 +190,15 @@ struct Filter {
 struct RecentMean {
     uint32_t Mean16 = 0; // 16 times the running mean
 
-    int Context() const {
+    OFR_INLINE int Context() const {
         const int b = BitLength(Mean16);
         const int next = b >= 2 ? int(Mean16 >> (b - 2)) & 1 : 0;
-        return std::min(kLengthContexts - 1, 2 * b + next);
+        const int context = 2 * b + next;
+        return context < kLengthContexts - 1 ? context : kLengthContexts - 1;
     }
-    void Update(uint32_t size) { Mean16 += std::min(size, kMeanCap) - (Mean16 >> 4); }
+    OFR_INLINE void Update(uint32_t size) {
+        Mean16 += (size < kMeanCap ? size : kMeanCap) - (Mean16 >> 4);
+    }
 };
 
 // The residual coder's models for one channel, in methods 1 and 2.
@@ -173,7 +213,7 @@ struct ResidualModel : RecentMean {
         std::fill(&Top[0][0], &Top[0][0] + 33 * 3, kProbabilityHalf);
     }
 
-    void Encode(RangeEncoder& rc, uint32_t r) {
+    OFR_INLINE void Encode(RangeEncoder& rc, uint32_t r) {
         const uint32_t size = int32_t(r) < 0 ? 0u - r : r;
         const int length = BitLength(size);
         Probability* tree = Length[Context()];
@@ -199,7 +239,7 @@ struct ResidualModel : RecentMean {
     }
 
     // False when the bit length is impossible.
-    bool Decode(RangeDecoder& rc, uint32_t* r) {
+    OFR_INLINE bool Decode(RangeDecoder& rc, uint32_t* r) {
         Probability* tree = Length[Context()];
         int node = 1;
         for (int i = 0; i < 6; ++i)
@@ -245,9 +285,9 @@ struct SplitResidualModel : RecentMean {
         std::fill(&Top[0][0], &Top[0][0] + 33 * 3, kProbabilityHalf);
     }
     // The length a context expects: that of the mean.
-    static int Expected(int context) { return std::max(0, (context >> 1) - 4); }
+    OFR_INLINE static int Expected(int context) { return context < 8 ? 0 : (context >> 1) - 4; }
 
-    void Encode(RangeEncoder& rc, RawWriter& raw, uint32_t r) {
+    OFR_INLINE void Encode(RangeEncoder& rc, RawWriter& raw, uint32_t r) {
         const uint32_t size = int32_t(r) < 0 ? 0u - r : r;
         const int length = BitLength(size);
         const int context = Context();
@@ -277,7 +317,7 @@ struct SplitResidualModel : RecentMean {
         }
         // The bits below the top three, and the sign.
         if (size) {
-            const int rest = std::max(0, length - 3);
+            const int rest = length > 3 ? length - 3 : 0;
             const uint32_t bits = size & ((1u << rest) - 1);
             if (rest > 16) {
                 raw.Put(bits >> 16, rest - 16);
@@ -290,7 +330,7 @@ struct SplitResidualModel : RecentMean {
     }
 
     // False when the length is impossible.
-    bool Decode(RangeDecoder& rc, RawReader& raw, uint32_t* r) {
+    OFR_INLINE bool Decode(RangeDecoder& rc, RawReader& raw, uint32_t* r) {
         const int context = Context();
         const int expected = Expected(context);
         int length;
@@ -315,7 +355,7 @@ struct SplitResidualModel : RecentMean {
                 size = (size << 1) | uint32_t(rc.Bit(Top[length][1 + first]));
         }
         if (size) {
-            const int rest = std::max(0, length - 3);
+            const int rest = length > 3 ? length - 3 : 0;
             uint32_t bits;
             if (rest > 16) {
                 const uint32_t high = raw.Get(rest - 16);
@@ -338,18 +378,21 @@ struct SplitResidualModel : RecentMean {
 inline constexpr size_t kSquaresKeep = kMaxLeastSquaresTaps + kLagBlock + 2;
 
 struct Sequence {
-    std::vector<int32_t> Values;
+    int32_t* Values = nullptr;
+    size_t Size = 0;
     size_t Pos = 0;
+    std::vector<int32_t> Storage;
 
     void Reset() {
-        Values.assign(kSquaresKeep + kHistoryWindow, 0);
+        Size = kSquaresKeep + kHistoryWindow;
+        Storage.assign(Size, 0);
+        Values = Storage.data();
         Pos = kSquaresKeep;
     }
-    const int32_t* Now() const { return Values.data() + Pos; }
-    void Push(int32_t v) {
-        if (Pos == Values.size()) {
-            std::memmove(Values.data(), Values.data() + Pos - kSquaresKeep,
-                         kSquaresKeep * sizeof(int32_t));
+    OFR_INLINE const int32_t* Now() const { return Values + Pos; }
+    OFR_INLINE void Push(int32_t v) {
+        if (Pos == Size) {
+            std::memmove(Values, Values + Pos - kSquaresKeep, kSquaresKeep * sizeof(int32_t));
             Pos = kSquaresKeep;
         }
         Values[Pos++] = v;
@@ -359,8 +402,8 @@ struct Sequence {
 struct ChannelState {
     uint32_t Last = 0; // the previous sample, for the fixed filter
     History Input;     // the fixed filter's output, which the first filter and the partner see
-    std::vector<int16_t> Own;
-    std::vector<int16_t> Partner;
+    WeightArray Own;
+    WeightArray Partner;
     uint32_t OwnPending = 0;    // the own taps' part of the first filter's next sum
     uint32_t OwnPendingLow = 0; // the same over the low parts, in the wide methods
     Sequence Values;            // the same for a least-squares stage, shifted down and clamped
@@ -379,7 +422,7 @@ struct WideSums {
 
 // What the steps of one segment need: its channels and shape.
 struct SegmentPlan {
-    const std::unique_ptr<ChannelState>* Channels;
+    ChannelState* const* Channels;
     int Count;
     CascadeShape Shape;
     bool Squares;

@@ -19,6 +19,11 @@ inline constexpr uint32_t kRangeTop = 1u << 24;
 // A model of one binary decision: the probability of a zero.
 using Probability = uint16_t;
 
+// The coders' steps, inlined into the kernels' loops whatever the compiler
+// would make of their size or target (adaptive_state.h): called a few times
+// for every sample, a call costs more than the step.
+#define OFR_INLINE [[gnu::always_inline]] inline
+
 class RangeEncoder {
   public:
     void Clear() {
@@ -28,7 +33,7 @@ class RangeEncoder {
         cache_ = 0;
         cacheSize_ = 1;
     }
-    void Bit(Probability& p, int bit) {
+    OFR_INLINE void Bit(Probability& p, int bit) {
         const uint32_t bound = (range_ >> kProbabilityBits) * p;
         if (bit == 0) {
             range_ = bound;
@@ -44,7 +49,7 @@ class RangeEncoder {
         }
     }
     // n equally likely bits, most significant first; n at most 16.
-    void Raw(uint32_t value, int n) {
+    OFR_INLINE void Raw(uint32_t value, int n) {
         for (int i = n - 1; i >= 0; --i) {
             range_ >>= 1;
             if ((value >> i) & 1)
@@ -93,28 +98,26 @@ class RangeDecoder {
         for (int i = 0; i < 5; ++i)
             code_ = (code_ << 8) | Next();
     }
-    bool Bad() const { return over_ > 4; }
+    OFR_INLINE bool Bad() const { return over_ > 4; }
 
-    int Bit(Probability& p) {
+    // Without branches on the bit, which the processor could not foresee: a
+    // mask of ones where it is a one selects each result.
+    OFR_INLINE int Bit(Probability& p) {
         const uint32_t bound = (range_ >> kProbabilityBits) * p;
-        int bit;
-        if (code_ < bound) {
-            range_ = bound;
-            p = uint16_t(p + ((kProbabilityOne - p) >> kAdaptShift));
-            bit = 0;
-        } else {
-            code_ -= bound;
-            range_ -= bound;
-            p = uint16_t(p - (p >> kAdaptShift));
-            bit = 1;
-        }
+        const uint32_t bit = code_ >= bound;
+        const uint32_t one = 0u - bit;
+        code_ -= bound & one;
+        range_ = bound ^ ((bound ^ (range_ - bound)) & one);
+        const uint32_t up = uint32_t(kProbabilityOne - p) >> kAdaptShift;
+        const uint32_t down = uint32_t(p) >> kAdaptShift;
+        p = uint16_t(p + (up & ~one) - (down & one));
         while (range_ < kRangeTop) {
             range_ <<= 8;
             code_ = (code_ << 8) | Next();
         }
-        return bit;
+        return int(bit);
     }
-    uint32_t Raw(int n) {
+    OFR_INLINE uint32_t Raw(int n) {
         uint32_t value = 0;
         for (int i = 0; i < n; ++i) {
             range_ >>= 1;
@@ -131,7 +134,7 @@ class RangeDecoder {
     }
 
   private:
-    uint32_t Next() {
+    OFR_INLINE uint32_t Next() {
         if (p_ < end_)
             return *p_++;
         ++over_;
@@ -156,7 +159,7 @@ class RawWriter {
         fill_ = 0;
     }
     // value below 2^n, n at most 24.
-    void Put(uint32_t value, int n) {
+    OFR_INLINE void Put(uint32_t value, int n) {
         acc_ |= value << fill_;
         fill_ += n;
         while (fill_ >= 8) {
@@ -184,10 +187,10 @@ class RawWriter {
 class RawReader {
   public:
     RawReader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
-    bool Bad() const { return over_; }
+    OFR_INLINE bool Bad() const { return over_; }
 
     // n at most 24.
-    uint32_t Get(int n) {
+    OFR_INLINE uint32_t Get(int n) {
         while (have_ < n) {
             if (p_ < end_)
                 acc_ |= uint32_t(*p_++) << have_;
