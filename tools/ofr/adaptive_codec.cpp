@@ -628,12 +628,7 @@ void SegmentCoder::Encode(const int32_t* interleaved, uint32_t n, const CascadeS
         WriteConstant(interleaved, channels_, payload);
         return;
     }
-    uint32_t all = 0;
-    for (size_t i = 0; i < count; ++i)
-        all |= uint32_t(interleaved[i]);
-    int wasted = all == 0 ? 0 : __builtin_ctz(all);
-    if (wasted >= bits_)
-        wasted = 0;
+    const int wasted = WastedBits(interleaved, count, bits_);
     // The least-squares stage relates the channels itself, and sometimes
     // better without the coupling (on music 0.2 % smaller when the better
     // of the two is kept). A long segment tries both on its middle quarter
