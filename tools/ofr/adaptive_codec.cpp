@@ -191,20 +191,6 @@ void UseKernels(Kernels k) {
     UseLeastSquaresKernels(k);
 }
 
-// Measured on real music: the longer filters gain most (a 1024-tap one in
-// front of the 256 about 0.7 %, a 2048-tap one less than that), the partner
-// taps little once the pair is coded as difference and average (0.05 % in
-// preset 2), and slow learning beats fast (steps of 1 or 2 at 13 to 15
-// fraction bits). Short filters at the end of the cascade gain more than
-// their length suggests (an 8-tap one after the 16 0.5 %), and each filter
-// costs about as much time for its bookkeeping as a 256-tap one for its
-// taps: the fast presets have few. The sign-adaptive first filter makes
-// little of more partner taps (16 were 0.25 % larger); a least-squares
-// first stage does, and is the largest single gain (1.3 % over preset 4's
-// cascade), then two more short filters at the end (0.15 %). Its 8 partner
-// taps do as well as 16, in half the time. Coding the residuals' plain bits
-// apart (the split methods) is 0.35 % smaller and faster than coding them
-// in the range coder.
 namespace {
 
 // The cascades a segment header may name by number instead of spelling out
