@@ -315,6 +315,14 @@ side_by_side() {
         echo "$music_seconds / ${used[i]}" | bc -l
     done
 }
+# measured ARRAY WHAT HOW:PRESET:THREADS...: side_by_side's speeds into
+# ARRAY, then the progress line that WHAT was measured.
+measured() {
+    local name=$1 what=$2
+    shift 2
+    mapfile -t "$name" < <(side_by_side "$@")
+    echo "$(so_far) $what measured"
+}
 for f in "${music[@]}"; do
     for preset in 0 1 2 3 4 5; do
         "$ofr" --silent --overwrite --threads 1 --preset "$preset" "$f" \
@@ -327,10 +335,8 @@ for f in "${music[@]}"; do
 done
 presets=(0 1 2 3 4 5)
 if [ -n "$ofr_exe" ]; then
-    mapfile -t encoding < <(side_by_side $(printf 'wine-encode:%s:1 ' "${presets[@]}"))
-    echo "$(so_far) encoding under Wine measured"
-    mapfile -t decoding < <(side_by_side $(printf 'wine-decode:%s:1 ' "${presets[@]}"))
-    echo "$(so_far) decoding under Wine measured"
+    measured encoding "encoding under Wine" $(printf 'wine-encode:%s:1 ' "${presets[@]}")
+    measured decoding "decoding under Wine" $(printf 'wine-decode:%s:1 ' "${presets[@]}")
     echo
     echo "ofr.exe (32-bit Windows build) under Wine, one thread, $(printf '%.1f' "$(echo "$music_seconds / 60" | bc -l)") minutes of music:"
     printf '%-16s %10s  %10s\n' "preset" "encode" "decode"
@@ -341,15 +347,11 @@ if [ -n "$ofr_exe" ]; then
 fi
 
 counts=(1 2 4 "$(nproc)")
-mapfile -t encoding < <(side_by_side $(printf 'encode:2:%s ' "${counts[@]}"))
-echo "$(so_far) encoding by threads measured"
-mapfile -t decoding < <(side_by_side $(printf 'decode:2:%s ' "${counts[@]}"))
-echo "$(so_far) decoding by threads measured"
+measured encoding "encoding by threads" $(printf 'encode:2:%s ' "${counts[@]}")
+measured decoding "decoding by threads" $(printf 'decode:2:%s ' "${counts[@]}")
 if [ -n "$ofr_exe" ]; then
-    mapfile -t wine_encoding < <(side_by_side $(printf 'wine-encode:2:%s ' "${counts[@]}"))
-    echo "$(so_far) encoding by threads under Wine measured"
-    mapfile -t wine_decoding < <(side_by_side $(printf 'wine-decode:2:%s ' "${counts[@]}"))
-    echo "$(so_far) decoding by threads under Wine measured"
+    measured wine_encoding "encoding by threads under Wine" $(printf 'wine-encode:2:%s ' "${counts[@]}")
+    measured wine_decoding "decoding by threads under Wine" $(printf 'wine-decode:2:%s ' "${counts[@]}")
 fi
 echo
 echo "threads, default preset, native build ($(nproc) processors)${ofr_exe:+ and ofr.exe under Wine}:"
@@ -395,9 +397,8 @@ goal() {
     printf '%-58s %9.2f%-2s %2s %6.2f%-2s  %s\n' "$1" "$2" "$5" "$3" "$4" "$5" "$held"
 }
 if [ -n "$ofr_exe" ]; then
-    mapfile -t encoding < <(side_by_side wine-encode:2:1 wavpack-encode::1)
-    mapfile -t decoding < <(side_by_side wine-decode:2:1 wvunpack::1 wine-decode:5:1 flac-decode::1)
-    echo "$(so_far) speeds against the peers measured"
+    measured encoding "encoding against the peers" wine-encode:2:1 wavpack-encode::1
+    measured decoding "decoding against the peers" wine-decode:2:1 wvunpack::1 wine-decode:5:1 flac-decode::1
 fi
 echo
 echo "goals (sizes against flac -8 --no-padding; speeds on the music, one thread):"

@@ -191,26 +191,13 @@ void UseKernels(Kernels k) {
     UseLeastSquaresKernels(k);
 }
 
-// Measured on real music: the longer filters gain most (a 1024-tap one in
-// front of the 256 about 0.7 %, a 2048-tap one less than that), the partner
-// taps little once the pair is coded as difference and average (0.05 % in
-// preset 2), and slow learning beats fast (steps of 1 or 2 at 13 to 15
-// fraction bits). Short filters at the end of the cascade gain more than
-// their length suggests (an 8-tap one after the 16 0.5 %), and each filter
-// costs about as much time for its bookkeeping as a 256-tap one for its
-// taps: the fast presets have few. The sign-adaptive first filter makes
-// little of more partner taps (16 were 0.25 % larger); a least-squares
-// first stage does, and is the largest single gain (1.3 % over preset 4's
-// cascade), then two more short filters at the end (0.15 %). Its 8 partner
-// taps do as well as 16, in half the time. Coding the residuals' plain bits
-// apart (the split methods) is 0.35 % smaller and faster than coding them
-// in the range coder.
 namespace {
 
 // The cascades a segment header may name by number instead of spelling out
-// (bit 7 of byte 3): the presets' as format 4 first wrote them, numbers 0
-// to 4 for presets 1 to 5, each times 3 plus a variant (0 as it is, 1
-// learning twice as fast, 2 without its first further filter). Their input
+// (bit 7 of byte 3): bases 0 to 4 the presets 1 to 5 as format 4 first
+// wrote them, base 5 preset 3 since; a cascade's number is its base times 3
+// plus a variant (0 as it is, 1 learning twice as fast, 2 without its first
+// further filter). Their input
 // shifts follow from the segment (the first filter's, and the others' before
 // no least-squares stage, the width less 16). Part of the format: entries
 // are added, never changed.
@@ -252,7 +239,7 @@ CascadeShape NamedBase(int base) {
         s.Cascade[2] = filter(16, 12, 4);
         s.Cascade[3] = filter(8, 12, 4);
         break;
-    default:
+    case 4:
         // In front of least squares the plain difference does best (0.2 %
         // smaller than 31/32 of the previous sample, 0.3 % than a second
         // order difference).
@@ -268,11 +255,20 @@ CascadeShape NamedBase(int base) {
         s.Cascade[5] = filter(8, 12, 4);
         s.Cascade[6] = filter(4, 12, 4);
         break;
+    case 5:
+        s.First = filter(16, 14, 2);
+        s.PartnerTaps = 4;
+        s.Count = 4;
+        s.Cascade[0] = filter(512, 14, 1);
+        s.Cascade[1] = filter(32, 13, 4);
+        s.Cascade[2] = filter(16, 12, 4);
+        s.Cascade[3] = filter(8, 12, 4);
+        break;
     }
     return s;
 }
 
-constexpr int kNamedBases = 5;
+constexpr int kNamedBases = 6;
 constexpr int kNamedVariants = 3;
 constexpr int kNamedCascades = kNamedBases * kNamedVariants;
 constexpr uint8_t kNamedBit = 0x80;
@@ -346,7 +342,12 @@ bool SameCascade(const CascadeShape& a, const CascadeShape& b, bool squares) {
 // apart (the split methods) is 0.35 % smaller and faster than coding them
 // in the range coder. Today every preset's cascade is a named one.
 CascadeShape CascadeForPreset(int preset, int bits) {
-    const int base = preset >= 1 && preset < kMaxPreset ? preset - 1 : kNamedBases - 1;
+    // Preset 3 once ran base 2, 256 taps then 32: only 0.07 % smaller than
+    // preset 2, and larger on 24-bit audio. With 512 taps first it sits
+    // halfway between presets 2 and 4 in size (512 taps then 64 were 0.07 %
+    // smaller and slower, 1024 then none 0.15 % larger than base 2).
+    constexpr int kBaseForPreset[kMaxPreset + 1] = {4, 0, 1, 5, 3, 4};
+    const int base = kBaseForPreset[preset >= 1 && preset <= kMaxPreset ? preset : kMaxPreset];
     CascadeShape s = Named(kNamedVariants * base, bits);
     // The least-squares stage's later filters take the residuals at full
     // width (as EncodeWith sets them); the others start from the width.
@@ -628,12 +629,7 @@ void SegmentCoder::Encode(const int32_t* interleaved, uint32_t n, const CascadeS
         WriteConstant(interleaved, channels_, payload);
         return;
     }
-    uint32_t all = 0;
-    for (size_t i = 0; i < count; ++i)
-        all |= uint32_t(interleaved[i]);
-    int wasted = all == 0 ? 0 : __builtin_ctz(all);
-    if (wasted >= bits_)
-        wasted = 0;
+    const int wasted = WastedBits(interleaved, count, bits_);
     // The least-squares stage relates the channels itself, and sometimes
     // better without the coupling (on music 0.2 % smaller when the better
     // of the two is kept). A long segment tries both on its middle quarter

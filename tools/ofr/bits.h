@@ -6,6 +6,18 @@
 
 namespace ofr::detail {
 
+// How many low bits are zero in every one of the values, if fewer than
+// `bits`: those bits are stored once, not per sample. Values all zero have
+// none (they are coded as constant).
+template <typename Sample>
+int WastedBits(const Sample* values, size_t count, int bits) {
+    uint64_t all = 0;
+    for (size_t i = 0; i < count; ++i)
+        all |= uint64_t(values[i]);
+    const int wasted = all == 0 ? 0 : __builtin_ctzll(all);
+    return wasted < bits ? wasted : 0;
+}
+
 class BitWriter {
   public:
     void Clear() {

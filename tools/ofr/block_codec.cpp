@@ -310,12 +310,7 @@ struct BlockCoder::Candidate {
 
 // Picks the cheapest description of one channel and writes it.
 void BlockCoder::EncodeChannel(const int64_t* input, uint32_t n, int sbits, BitWriter& out) {
-    uint64_t all = 0;
-    for (uint32_t i = 0; i < n; ++i)
-        all |= uint64_t(input[i]);
-    int wasted = all == 0 ? 0 : __builtin_ctzll(all);
-    if (wasted >= sbits)
-        wasted = 0;
+    const int wasted = WastedBits(input, n, sbits);
     int64_t* x = work_.data();
     for (uint32_t i = 0; i < n; ++i)
         x[i] = input[i] >> wasted;

@@ -92,7 +92,6 @@ const Fixture kFixtures[] = {
     // offset, then silence and a shorter segment of it).
     {"v4-preset0.ofr", 0, 20040, 0x385ED0A6, true},
     {"v4-split-preset2.ofr", 2, 20040, 0x385ED0A6, true},
-    {"v4-split-preset3.ofr", 3, 20040, 0x385ED0A6, true},
     {"v4-wide-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, true},
     {"v4-wide-preset1-stereo24.ofr", 1, 18044, 0xDC962A2B, true},
     {"v4-wide-preset5-stereo24.ofr", 5, 18044, 0xDC962A2B, true},
@@ -102,8 +101,13 @@ const Fixture kFixtures[] = {
     {"v4-quick-preset5.ofr", 5, 20040, 0x385ED0A6, true},
     {"v4-quick-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, true},
     {"v4-quick-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, true},
-    {"v4-quick-preset3-stereo24.ofr", 3, 18044, 0xDC962A2B, true},
     {"v4-runs-preset2.ofr", 2, 4198348, 0xB2A76DB0, true},
+    // Preset 3 as format 4 first wrote it (256 taps, then 32), and since
+    // (512, then 32): another named cascade.
+    {"v4-split-preset3.ofr", 3, 20040, 0x385ED0A6, false},
+    {"v4-quick-preset3-stereo24.ofr", 3, 18044, 0xDC962A2B, false},
+    {"v4-long-preset3.ofr", 3, 20040, 0x385ED0A6, true},
+    {"v4-long-preset3-stereo24.ofr", 3, 18044, 0xDC962A2B, true},
 };
 
 std::vector<uint8_t> ReadFixture(const std::string& name) {
