@@ -43,28 +43,27 @@ bool RunOrdered(int threads, const std::function<ReadStep(Unit&)>& read,
     std::condition_variable wake;     // a unit to code, or stop
     std::condition_variable finished; // a unit coded
 
-    const auto work = [&](int w) {
-        for (;;) {
-            size_t slot;
-            {
-                std::unique_lock lock(mutex);
-                wake.wait(lock, [&] { return stop || !queue.empty(); });
-                if (queue.empty())
-                    return;
-                slot = queue.front();
-                queue.pop_front();
-            }
-            code(ring[slot], w);
-            {
-                std::lock_guard lock(mutex);
-                done[slot] = 1;
-            }
-            finished.notify_all();
-        }
-    };
-    // Each worker is started once there is a unit for it, so that the first
-    // units are coded while the later workers are still being started.
     std::vector<std::thread> pool;
+    for (int w = 0; w < threads; ++w)
+        pool.emplace_back([&, w] {
+            for (;;) {
+                size_t slot;
+                {
+                    std::unique_lock lock(mutex);
+                    wake.wait(lock, [&] { return stop || !queue.empty(); });
+                    if (queue.empty())
+                        return;
+                    slot = queue.front();
+                    queue.pop_front();
+                }
+                code(ring[slot], w);
+                {
+                    std::lock_guard lock(mutex);
+                    done[slot] = 1;
+                }
+                finished.notify_all();
+            }
+        });
 
     uint64_t readCount = 0, writeCount = 0;
     bool ok = true, more = true;
@@ -83,8 +82,6 @@ bool RunOrdered(int threads, const std::function<ReadStep(Unit&)>& read,
                 queue.push_back(slot);
             }
             wake.notify_one();
-            if (pool.size() < size_t(threads))
-                pool.emplace_back(work, int(pool.size()));
             ++readCount;
         }
         if (!ok || writeCount == readCount)

@@ -1,13 +1,9 @@
 #pragma once
 // The threaded loop of encoding and decoding: units are read in order on the
 // calling thread, coded on any worker, and written in order on the calling
-// thread again. Only what must go in order is done there (reading, the
-// checksums, writing); turning bytes into samples and back is the workers'
-// part, since the calling thread feeds them all: each unit that takes it
-// longer holds back the start of every worker after it, and the last write.
-// Each worker owns its coder's scratch, so coding shares nothing; at most
-// twice as many units as workers are held at once, so memory is bounded
-// whatever the length of the file.
+// thread again. Each worker owns its coder's scratch, so coding shares
+// nothing; at most twice as many units as workers are held at once, so
+// memory is bounded whatever the length of the file.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -20,7 +16,6 @@ struct Unit {
     uint32_t Samples = 0; // per channel
     uint64_t At = 0;      // where its frame lies in the stream
     std::vector<int32_t> Pcm;
-    std::vector<uint8_t> Bytes; // the samples as the WAV file stores them
     std::vector<uint8_t> Payload;
     bool Ok = true; // set by the coding step
 };

@@ -220,7 +220,7 @@ Result Encode(Reader& wavInput, Writer& writer, const EncodeOptions& options,
     const int threads = int(
         std::min<uint64_t>(ResolveThreads(options.Threads), std::max<uint64_t>(1, h.FrameCount())));
     std::vector<std::unique_ptr<UnitCoder>> coders(threads);
-    std::vector<uint8_t> bytes; // the trailer's copy buffer
+    std::vector<uint8_t> bytes(size_t(h.FrameSamples) * f.BlockAlign);
     uint64_t next = 0;
     bool readFailed = false, writeFailed = false;
     // Segments that code alike wait here and go out as one frame.
@@ -242,20 +242,20 @@ Result Encode(Reader& wavInput, Writer& writer, const EncodeOptions& options,
                 return ReadStep::End;
             u.Start = next;
             u.Samples = h.SamplesAt(next);
-            u.Bytes.resize(size_t(u.Samples) * f.BlockAlign);
-            if (!in.Read(u.Bytes.data(), u.Bytes.size())) {
+            const size_t size = size_t(u.Samples) * f.BlockAlign;
+            if (!in.Read(bytes.data(), size)) {
                 readFailed = true;
                 return ReadStep::Failed;
             }
-            wavCrc = Crc32(u.Bytes.data(), u.Bytes.size(), wavCrc);
+            wavCrc = Crc32(bytes.data(), size, wavCrc);
+            u.Pcm.resize(size_t(u.Samples) * f.Channels);
+            BytesToSamples(bytes.data(), u.Pcm.size(), f.Bits, u.Pcm.data());
             next += u.Samples;
             return ReadStep::Got;
         },
         [&](Unit& u, int worker) {
             if (!coders[worker])
                 coders[worker] = MakeCoder(h);
-            u.Pcm.resize(size_t(u.Samples) * f.Channels);
-            BytesToSamples(u.Bytes.data(), u.Pcm.size(), f.Bits, u.Pcm.data());
             coders[worker]->Encode(u.Pcm.data(), u.Samples, u.Payload);
         },
         [&](Unit& u) {
@@ -324,6 +324,7 @@ Result Walk(Reader& reader, Writer* writer, const ProgressFn& progress, StreamIn
                                                         std::max<uint64_t>(1, h.FrameCount())))
                                : 1;
     std::vector<std::unique_ptr<UnitCoder>> coders(threads);
+    std::vector<uint8_t> bytes;
     uint64_t next = 0;
     uint32_t chain = h.PrefixCrc; // the stored CRC of the last part read
     Result failure;
@@ -388,10 +389,6 @@ Result Walk(Reader& reader, Writer* writer, const ProgressFn& progress, StreamIn
             u.Pcm.resize(size_t(u.Samples) * f.Channels);
             u.Ok =
                 coders[worker]->Decode(u.Payload.data(), u.Payload.size(), u.Samples, u.Pcm.data());
-            if (u.Ok) {
-                u.Bytes.resize(size_t(u.Samples) * f.BlockAlign);
-                SamplesToBytes(u.Pcm.data(), u.Pcm.size(), f.Bits, u.Bytes.data());
-            }
         },
         [&](Unit& u) {
             if (!writer)
@@ -401,7 +398,9 @@ Result Walk(Reader& reader, Writer* writer, const ProgressFn& progress, StreamIn
                     Fail(Status::FrameDamaged, "the frame " + AtByte(u.At) + " cannot be decoded");
                 return false;
             }
-            if (!out->Write(u.Bytes.data(), u.Bytes.size())) {
+            bytes.resize(size_t(u.Samples) * f.BlockAlign);
+            SamplesToBytes(u.Pcm.data(), u.Pcm.size(), f.Bits, bytes.data());
+            if (!out->Write(bytes.data(), bytes.size())) {
                 failure = Fail(Status::WriteFailed);
                 return false;
             }
