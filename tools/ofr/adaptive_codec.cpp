@@ -70,7 +70,7 @@
 #include <algorithm>
 #include <cstring>
 #ifdef OFR_X86_KERNELS
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "adaptive_state.h"
@@ -152,7 +152,9 @@ constexpr uint32_t kTrialSegment = 65536;
 constexpr int kTrialSkips = 2;
 
 #define OFR_KERNEL_FILE "adaptive_steps.inc"
+#define OFR_KERNELS_AVX512
 #include "kernel_variants.inc"
+#undef OFR_KERNELS_AVX512
 #undef OFR_KERNEL_FILE
 
 struct StepSet {
@@ -173,13 +175,16 @@ constexpr StepSet kSse2 = {sse2::EncodeSamples<false>, sse2::DecodeSamples<false
                            sse2::EncodeSamples<true>, sse2::DecodeSamples<true>};
 constexpr StepSet kAvx2 = {avx2::EncodeSamples<false>, avx2::DecodeSamples<false>,
                            avx2::EncodeSamples<true>, avx2::DecodeSamples<true>};
+constexpr StepSet kAvx512 = {avx512::EncodeSamples<false>, avx512::DecodeSamples<false>,
+                             avx512::EncodeSamples<true>, avx512::DecodeSamples<true>};
 #else
 constexpr StepSet kSse2 = kPlain; // elsewhere the plain loops stand in for them
 constexpr StepSet kAvx2 = kPlain;
+constexpr StepSet kAvx512 = kPlain;
 #endif
 
 StepSet Steps(Kernels k) {
-    return ChooseKernels(k, kPlain, kSse2, kAvx2);
+    return ChooseKernels(k, kPlain, kSse2, kAvx2, kAvx512);
 }
 
 StepSet gSteps = Steps(Kernels::Best);

@@ -5,7 +5,9 @@
 
 namespace ofr::detail {
 
-enum class Kernels { Best, Plain, Sse2, Avx2 };
+// Avx512 (with its byte and word instructions) differs from Avx2 only in the
+// adaptive filters' long kernels (adaptive_steps.inc); elsewhere it is Avx2.
+enum class Kernels { Best, Plain, Sse2, Avx2, Avx512 };
 
 #if defined(__i386__) || defined(__x86_64__)
 #define OFR_X86_KERNELS 1
@@ -24,6 +26,8 @@ enum class Kernels { Best, Plain, Sse2, Avx2 };
 #define OFR_TARGET_BEGIN(isa) OFR_PRAGMA(GCC push_options) OFR_PRAGMA(GCC target(isa))
 #define OFR_TARGET_END OFR_PRAGMA(GCC pop_options)
 #endif
+// A function of the avx512 variant that uses AVX-512 (kernel_variants.inc).
+#define OFR_AVX512 __attribute__((target("avx2,avx512bw"), noinline))
 
 // The plain variant between OFR_PLAIN_BEGIN and OFR_PLAIN_END: GCC keeps it
 // scalar, the reference the vector variants are compared with; clang (the
@@ -48,6 +52,8 @@ inline bool HaveKernels(Kernels k) {
         return __builtin_cpu_supports("sse2");
     case Kernels::Avx2:
         return __builtin_cpu_supports("avx2");
+    case Kernels::Avx512:
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512bw");
 #endif
     default:
         return false;
@@ -56,9 +62,11 @@ inline bool HaveKernels(Kernels k) {
 
 // The variant asked for, or with Best the fastest this processor has.
 template <typename Set>
-Set ChooseKernels(Kernels k, const Set& plain, const Set& sse2, const Set& avx2) {
+Set ChooseKernels(Kernels k, const Set& plain, const Set& sse2, const Set& avx2,
+                  const Set& avx512) {
     if (k == Kernels::Best)
-        k = HaveKernels(Kernels::Avx2)   ? Kernels::Avx2
+        k = HaveKernels(Kernels::Avx512) ? Kernels::Avx512
+            : HaveKernels(Kernels::Avx2) ? Kernels::Avx2
             : HaveKernels(Kernels::Sse2) ? Kernels::Sse2
                                          : Kernels::Plain;
     switch (k) {
@@ -66,9 +74,17 @@ Set ChooseKernels(Kernels k, const Set& plain, const Set& sse2, const Set& avx2)
         return sse2;
     case Kernels::Avx2:
         return avx2;
+    case Kernels::Avx512:
+        return avx512;
     default:
         return plain;
     }
+}
+
+// The same where the AVX2 variant serves for Avx512 too.
+template <typename Set>
+Set ChooseKernels(Kernels k, const Set& plain, const Set& sse2, const Set& avx2) {
+    return ChooseKernels(k, plain, sse2, avx2, avx2);
 }
 
 } // namespace ofr::detail

@@ -64,10 +64,12 @@ struct SquaresKernels {
     void (*Sum)(const double*, const int32_t*, int, double*);
     void (*FactorPair)(double*, double*, int, int, double, double, bool*);
     void (*SubstitutePair)(const double*, const double*, int, int, double*, double*);
+    void (*Convert)(const int64_t*, int, double*);
 };
 
 #define OFR_SQUARES_KERNELS(v)                                                                     \
-    {v::Learn, v::Factor, v::Substitute, v::Apply, v::Sum, v::FactorPair, v::SubstitutePair}
+    {v::Learn, v::Factor,     v::Substitute,     v::Apply,                                        \
+     v::Sum,   v::FactorPair, v::SubstitutePair, v::Convert}
 constexpr SquaresKernels kPlain = OFR_SQUARES_KERNELS(plain);
 #ifdef OFR_X86_KERNELS
 constexpr SquaresKernels kSse2 = OFR_SQUARES_KERNELS(sse2);
@@ -215,21 +217,24 @@ bool LeastSquares::Assemble(double* ridge) {
     // By columns (see Factor): the matrix's lower triangle, b in row n.
     const int stride = Stride();
     double* m = matrix_.data();
+    // The runs of a column from one snapshot, from its furthest lag down, go
+    // through Convert.
     for (int c = 0; c < own_; ++c) {
         double* column = m + c * stride;
-        for (int r = c; r < own_; ++r)
-            column[r] = double(at[1 + c][aLast - (r - c)]);
-        for (int j = 0; j < partner_; ++j) {
-            const int lag = delta_ + j - 1 - c;
-            column[own_ + j] =
-                double(lag >= 0 ? at[1 + c][xLast - lag] : at[delta_ + j][yLast + lag]);
-        }
+        gSquares.Convert(at[1 + c] + aLast, own_ - c, column + c);
+        // Lags below 0 (Y) for the first partner rows, X from the first row
+        // whose lag is 0.
+        const int first = std::min(std::max(c + 1 - delta_, 0), partner_);
+        for (int j = 0; j < first; ++j)
+            column[own_ + j] = double(at[delta_ + j][yLast + (delta_ + j - 1 - c)]);
+        if (first < partner_)
+            gSquares.Convert(at[1 + c] + xLast - (delta_ + first - 1 - c), partner_ - first,
+                             column + own_ + first);
         column[n] = double(at[0][aLast - (c + 1)]);
     }
     for (int i = 0; i < partner_; ++i) {
         double* column = m + (own_ + i) * stride;
-        for (int j = i; j < partner_; ++j)
-            column[own_ + j] = double(at[delta_ + i][bLast - (j - i)]);
+        gSquares.Convert(at[delta_ + i] + bLast, partner_ - i, column + own_ + i);
         column[n] = double(at[0][xLast - (delta_ + i)]);
     }
 

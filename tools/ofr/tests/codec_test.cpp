@@ -261,7 +261,7 @@ TEST(Kernels, EveryVariantCodesTheSameStream) {
             ofr::detail::UseKernels(Kernels::Plain);
             std::vector<uint8_t> reference;
             ASSERT_TRUE(EncodeBytes(*source, preset, 1, &reference).Ok());
-            for (Kernels k : {Kernels::Sse2, Kernels::Avx2, Kernels::Best}) {
+            for (Kernels k : {Kernels::Sse2, Kernels::Avx2, Kernels::Avx512, Kernels::Best}) {
                 if (!ofr::detail::HaveKernels(k))
                     continue;
                 ofr::detail::UseKernels(k);
@@ -350,7 +350,7 @@ TEST(LeastSquares, APairLedTogetherPredictsAsApart) {
     for (bool fine : {false, true}) {
         SCOPED_TRACE(fine ? "fine" : "plain");
         std::vector<int32_t> reference;
-        for (Kernels k : {Kernels::Plain, Kernels::Sse2, Kernels::Avx2}) {
+        for (Kernels k : {Kernels::Plain, Kernels::Sse2, Kernels::Avx2, Kernels::Avx512}) {
             if (!ofr::detail::HaveKernels(k))
                 continue;
             SCOPED_TRACE(int(k));
