@@ -296,11 +296,25 @@ CascadeShape NamedBase(int base) {
         s.Cascade[2] = filter(8, 12, narrow ? 8 : 4);
         break;
     }
+    default: {
+        // Presets 3 and 4 graded as preset 2 (6 to 9): 10 to 13 preset 3's
+        // cascade (base 5), 14 to 17 preset 4's (base 3), in the same order.
+        // On 16-bit audio the short filters take twice the steps here too.
+        const int k = (base - 10) % 4;
+        s = NamedBase(base < 14 ? 5 : 3);
+        s.Graded = true;
+        s.Fixed = k < 2 ? 32 : 31;
+        if (k % 2 == 0)
+            for (int j = 1; j < s.Count; ++j)
+                if (s.Cascade[j].Taps <= 16)
+                    s.Cascade[j].Step = 8;
+        break;
+    }
     }
     return s;
 }
 
-constexpr int kNamedBases = 10;
+constexpr int kNamedBases = 18;
 constexpr int kSquaresBase = 4; // the strongest preset's
 constexpr int kNamedVariants = 3;
 constexpr int kNamedCascades = kNamedBases * kNamedVariants;
@@ -379,10 +393,10 @@ CascadeShape CascadeForPreset(int preset, int bits) {
     // preset 2, and larger on 24-bit audio. With 512 taps first it sits
     // halfway between presets 2 and 4 in size (512 taps then 64 were 0.07 %
     // smaller and slower, 1024 then none 0.15 % larger than base 2).
-    constexpr int kBaseForPreset[kMaxPreset + 1] = {kSquaresBase, 0, 6, 5, 3, kSquaresBase};
+    constexpr int kBaseForPreset[kMaxPreset + 1] = {kSquaresBase, 0, 6, 10, 14, kSquaresBase};
     int base = kBaseForPreset[preset >= 1 && preset <= kMaxPreset ? preset : kMaxPreset];
-    if (base == 6 && bits > 16)
-        base = 7;
+    if (base >= 6 && bits > 16)
+        ++base; // the graded cascades' twin for wider samples
     CascadeShape s = Named(kNamedVariants * base, bits);
     // The least-squares stage's later filters take the residuals at full
     // width (as EncodeWith sets them); the others start from the width.
