@@ -34,7 +34,8 @@
 // Every channel runs the same steps on its samples, each step undone in
 // reverse order by the decoder:
 //   1. a fixed first-order filter, x - 31/32 of the previous x (in methods 2,
-//      4 and 6 the header's coefficient);
+//      4 and 6 the header's coefficient, in a graded named cascade its
+//      own);
 //   2. the first adaptive filter: own taps over the channel's past filtered
 //      samples and partner taps over its partner's (the other channel of its
 //      pair: channel 1's partner is 0, and 0's is 1), including the partner's
@@ -58,7 +59,9 @@
 // value's sign times Step scaled by the value's size against the history's
 // running mean. Its prediction is the sum of weights times history, shifted
 // down by shift - input shift; after each sample every weight moves by its
-// direction, up when the prediction was too small, down when too large.
+// direction, up when the prediction was too small, down when too large (in
+// a graded cascade the first further filter's by that times a level of how
+// far its prediction missed, GradedDirection).
 // Sums wrap modulo 2^32 and weights modulo 2^16, on every processor alike.
 // In methods 5 and 6 (wide) a history also keeps the bits its input shift
 // drops, and the prediction comes from the values at full precision
@@ -157,31 +160,34 @@ constexpr int kTrialSkips = 2;
 #undef OFR_KERNELS_AVX512
 #undef OFR_KERNEL_FILE
 
+// Each variant's steps, by [wide][graded].
 struct StepSet {
     using EncodeSteps = void (*)(const SegmentPlan&, const int32_t*, uint32_t, RangeEncoder&,
                                  RawWriter*);
     using DecodeSteps = bool (*)(const SegmentPlan&, RangeDecoder&, RawReader*, uint32_t,
                                  int32_t*);
-    EncodeSteps Encode;
-    DecodeSteps Decode;
-    EncodeSteps EncodeWide;
-    DecodeSteps DecodeWide;
+    EncodeSteps Encode[2][2];
+    DecodeSteps Decode[2][2];
 };
 
-constexpr StepSet kPlain = {plain::EncodeSamples<false>, plain::DecodeSamples<false>,
-                            plain::EncodeSamples<true>, plain::DecodeSamples<true>};
+#define OFR_STEP_SET(v)                                                                            \
+    StepSet {                                                                                      \
+        {{v::EncodeSamples<false, false>, v::EncodeSamples<false, true>},                          \
+         {v::EncodeSamples<true, false>, v::EncodeSamples<true, true>}},                           \
+            {{v::DecodeSamples<false, false>, v::DecodeSamples<false, true>},                      \
+             {v::DecodeSamples<true, false>, v::DecodeSamples<true, true>}}                        \
+    }
+constexpr StepSet kPlain = OFR_STEP_SET(plain);
 #ifdef OFR_X86_KERNELS
-constexpr StepSet kSse2 = {sse2::EncodeSamples<false>, sse2::DecodeSamples<false>,
-                           sse2::EncodeSamples<true>, sse2::DecodeSamples<true>};
-constexpr StepSet kAvx2 = {avx2::EncodeSamples<false>, avx2::DecodeSamples<false>,
-                           avx2::EncodeSamples<true>, avx2::DecodeSamples<true>};
-constexpr StepSet kAvx512 = {avx512::EncodeSamples<false>, avx512::DecodeSamples<false>,
-                             avx512::EncodeSamples<true>, avx512::DecodeSamples<true>};
+constexpr StepSet kSse2 = OFR_STEP_SET(sse2);
+constexpr StepSet kAvx2 = OFR_STEP_SET(avx2);
+constexpr StepSet kAvx512 = OFR_STEP_SET(avx512);
 #else
 constexpr StepSet kSse2 = kPlain; // elsewhere the plain loops stand in for them
 constexpr StepSet kAvx2 = kPlain;
 constexpr StepSet kAvx512 = kPlain;
 #endif
+#undef OFR_STEP_SET
 
 StepSet Steps(Kernels k) {
     return ChooseKernels(k, kPlain, kSse2, kAvx2, kAvx512);
@@ -200,12 +206,14 @@ namespace {
 
 // The cascades a segment header may name by number instead of spelling out
 // (bit 7 of byte 3): bases 0 to 4 the presets 1 to 5 as format 4 first
-// wrote them, base 5 preset 3 since; a cascade's number is its base times 3
-// plus a variant (0 as it is, 1 learning twice as fast, 2 without its first
-// further filter). Their input
-// shifts follow from the segment (the first filter's, and the others' before
-// no least-squares stage, the width less 16). Part of the format: entries
-// are added, never changed.
+// wrote them, 5 preset 3 since, 6 and 7 the graded ones (CascadeShape) of
+// preset 2 for samples of up to 16 bits and for wider ones, 8 and 9 the
+// same in front of 31/32 of the previous sample (NoiseLike); a cascade's
+// number is its base times 3 plus a variant (0 as it is, 1 learning twice
+// as fast, 2 without its first further filter). Their input shifts follow
+// from the segment (the first filter's, and the others' before no
+// least-squares stage, the width less 16). Part of the format: entries are
+// added, never changed.
 CascadeShape NamedBase(int base) {
     CascadeShape s;
     const auto filter = [](int taps, int shift, int step) {
@@ -269,11 +277,45 @@ CascadeShape NamedBase(int base) {
         s.Cascade[2] = filter(16, 12, 4);
         s.Cascade[3] = filter(8, 12, 4);
         break;
+    case 6:
+    case 7:
+    case 8:
+    case 9: {
+        const bool narrow = base % 2 == 0; // for samples of up to 16 bits
+        // Graded steps move the filters less on average: the short ones
+        // take twice the steps of base 1 (on music 0.3 % smaller), but not
+        // on 24-bit audio, whose long filter learns slower (0.2 % smaller
+        // there). The plain difference in front (32/32 of the previous
+        // sample) is 0.15 % smaller than 31/32 on all but noise.
+        s.Graded = true;
+        s.Fixed = base < 8 ? 32 : 31;
+        s.First = filter(8, 13, 2);
+        s.Count = 3;
+        s.Cascade[0] = narrow ? filter(256, 13, 2) : filter(256, 14, 1);
+        s.Cascade[1] = filter(16, 12, narrow ? 8 : 4);
+        s.Cascade[2] = filter(8, 12, narrow ? 8 : 4);
+        break;
+    }
+    default: {
+        // Presets 3 and 4 graded as preset 2 (6 to 9): 10 to 13 preset 3's
+        // cascade (base 5), 14 to 17 preset 4's (base 3), in the same order.
+        // On 16-bit audio the short filters take twice the steps here too.
+        const int k = (base - 10) % 4;
+        s = NamedBase(base < 14 ? 5 : 3);
+        s.Graded = true;
+        s.Fixed = k < 2 ? 32 : 31;
+        if (k % 2 == 0)
+            for (int j = 1; j < s.Count; ++j)
+                if (s.Cascade[j].Taps <= 16)
+                    s.Cascade[j].Step = 8;
+        break;
+    }
     }
     return s;
 }
 
-constexpr int kNamedBases = 6;
+constexpr int kNamedBases = 18;
+constexpr int kSquaresBase = 4; // the strongest preset's
 constexpr int kNamedVariants = 3;
 constexpr int kNamedCascades = kNamedBases * kNamedVariants;
 constexpr uint8_t kNamedBit = 0x80;
@@ -318,7 +360,7 @@ bool SameFilter(const FilterShape& a, const FilterShape& b) {
 
 // Whether two cascades run alike (what a header of their kind stores).
 bool SameCascade(const CascadeShape& a, const CascadeShape& b, bool squares) {
-    if (a.Count != b.Count)
+    if (a.Count != b.Count || a.Graded != b.Graded || (a.Graded && a.Fixed != b.Fixed))
         return false;
     if (squares ? a.Fixed != b.Fixed || a.SquaresOwn != b.SquaresOwn ||
                       a.SquaresPartner != b.SquaresPartner
@@ -351,8 +393,10 @@ CascadeShape CascadeForPreset(int preset, int bits) {
     // preset 2, and larger on 24-bit audio. With 512 taps first it sits
     // halfway between presets 2 and 4 in size (512 taps then 64 were 0.07 %
     // smaller and slower, 1024 then none 0.15 % larger than base 2).
-    constexpr int kBaseForPreset[kMaxPreset + 1] = {4, 0, 1, 5, 3, 4};
-    const int base = kBaseForPreset[preset >= 1 && preset <= kMaxPreset ? preset : kMaxPreset];
+    constexpr int kBaseForPreset[kMaxPreset + 1] = {kSquaresBase, 0, 6, 10, 14, kSquaresBase};
+    int base = kBaseForPreset[preset >= 1 && preset <= kMaxPreset ? preset : kMaxPreset];
+    if (base >= 6 && bits > 16)
+        ++base; // the graded cascades' twin for wider samples
     CascadeShape s = Named(kNamedVariants * base, bits);
     // The least-squares stage's later filters take the residuals at full
     // width (as EncodeWith sets them); the others start from the width.
@@ -459,7 +503,8 @@ int EffectiveBits(int bits, int wasted, bool coupled) {
     return bits - wasted + (coupled ? 1 : 0);
 }
 
-void WriteSegmentHeader(const SegmentHeader& h, int bits, std::vector<uint8_t>& payload) {
+// False when the cascade has no name and is spelled out.
+bool WriteSegmentHeader(const SegmentHeader& h, int bits, std::vector<uint8_t>& payload) {
     const CascadeShape& shape = h.Shape;
     payload.push_back(uint8_t(h.Method));
     payload.push_back(uint8_t(h.Wasted));
@@ -472,7 +517,7 @@ void WriteSegmentHeader(const SegmentHeader& h, int bits, std::vector<uint8_t>& 
             payload.push_back(uint8_t(kNamedBit | index));
             if (h.Method == kSquaresWide)
                 payload.push_back(uint8_t(h.SquaresShift));
-            return;
+            return true;
         }
     }
     payload.push_back(uint8_t(shape.Count));
@@ -491,6 +536,7 @@ void WriteSegmentHeader(const SegmentHeader& h, int bits, std::vector<uint8_t>& 
         PutFilter(payload, shape.Cascade[j]);
         PutFilterTail(payload, shape.Cascade[j]);
     }
+    return false;
 }
 
 // Reads the header of a payload of methods 1 to 6 for samples of this width
@@ -560,8 +606,8 @@ size_t ReadSegmentHeader(const uint8_t* payload, size_t size, int bits, int chan
 SegmentPlan Plan(const std::vector<ChannelState*>& channels, const CascadeShape& shape,
                  int squaresShift) {
     const bool squares = UsesSquares(shape);
-    return {channels.data(), int(channels.size()), shape, squares, squares ? shape.Fixed : 31u,
-            squaresShift};
+    return {channels.data(), int(channels.size()), shape, squares,
+            squares || shape.Graded ? shape.Fixed : 31u, squaresShift};
 }
 
 // What a short segment tries beside its preset's cascade: that one learning
@@ -580,6 +626,23 @@ std::vector<CascadeShape> QuickerCascades(const CascadeShape& requested, int bit
     if (requested.Count > 1)
         quicker.push_back(Shorter(requested));
     return quicker;
+}
+
+// Whether the samples' differences are at least as large as the samples
+// themselves (noise, or nearly silence): the plain difference in front of
+// the filters then doubles what they see, and 31/32 of the previous sample,
+// which leaves the smallest values as they are, does better (on noise of
+// the lowest bit a third smaller).
+bool NoiseLike(const int32_t* x, uint32_t n, int channels) {
+    int64_t values = 0, differences = 0;
+    for (int c = 0; c < channels; ++c)
+        for (uint32_t t = 1; t < n; ++t) {
+            const int64_t v = x[size_t(t) * channels + c];
+            const int64_t d = v - x[size_t(t - 1) * channels + c];
+            values += v < 0 ? -v : v;
+            differences += d < 0 ? -d : d;
+        }
+    return differences >= values;
 }
 
 } // namespace
@@ -627,8 +690,11 @@ bool SegmentCoder::Prepare(const CascadeShape& shape, int squaresShift) {
     return true;
 }
 
-void SegmentCoder::Encode(const int32_t* interleaved, uint32_t n, const CascadeShape& requested,
+void SegmentCoder::Encode(const int32_t* interleaved, uint32_t n, const CascadeShape& asked,
                           std::vector<uint8_t>& payload) {
+    CascadeShape requested = asked;
+    if (requested.Graded && requested.Fixed == 32 && NoiseLike(interleaved, n, channels_))
+        requested.Fixed = 31;
     const size_t count = size_t(n) * channels_;
     if (n > 0 && IsConstant(interleaved, n, channels_)) {
         WriteConstant(interleaved, channels_, payload);
@@ -752,13 +818,16 @@ void SegmentCoder::EncodeWith(const int32_t* interleaved, uint32_t n,
     header.Shape = shape;
     header.SquaresShift = squaresShift;
     payload.clear();
-    WriteSegmentHeader(header, bits_, payload);
+    // A spelled-out header cannot say that a cascade is graded: one outside
+    // the named ones is coded as an ungraded one.
+    if (!WriteSegmentHeader(header, bits_, payload))
+        shape.Graded = false;
 
     RangeEncoder rc;
     rc.Clear();
     raw_.Clear();
-    (wide ? gSteps.EncodeWide : gSteps.Encode)(Plan(states_, shape, squaresShift), x, n, rc,
-                                               shape.Split ? &raw_ : nullptr);
+    gSteps.Encode[wide][shape.Graded](Plan(states_, shape, squaresShift), x, n, rc,
+                                      shape.Split ? &raw_ : nullptr);
     const std::vector<uint8_t>& coded = rc.Finish();
     if (shape.Split) {
         const uint32_t bytes = uint32_t(coded.size());
@@ -825,8 +894,8 @@ bool SegmentCoder::Decode(const uint8_t* payload, size_t size, uint32_t n, int32
     }
     RangeDecoder rc(p, coded);
     RawReader raw(rawStart, size_t(payload + size - rawStart));
-    if (!(wide ? gSteps.DecodeWide : gSteps.Decode)(Plan(states_, shape, squaresShift), rc,
-                                                    split ? &raw : nullptr, n, out))
+    if (!gSteps.Decode[wide][shape.Graded](Plan(states_, shape, squaresShift), rc,
+                                           split ? &raw : nullptr, n, out))
         return false;
     const int64_t half = int64_t(1) << (bits_ - 1);
     for (uint32_t t = 0; t < n; ++t) {

@@ -42,6 +42,11 @@ struct CascadeShape {
     // The residuals' plain bits in a stream of their own, beside the range
     // coder's (the split methods).
     bool Split = false;
+    // The first further filter learns in steps graded by the size of what
+    // it left against its running mean (GradedDirection), and the fixed
+    // filter takes Fixed without a least-squares stage too: only named
+    // cascades, whose headers say so by their number.
+    bool Graded = false;
 };
 
 // The cascade a preset uses for audio of this sample width.

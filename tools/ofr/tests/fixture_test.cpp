@@ -91,23 +91,39 @@ const Fixture kFixtures[] = {
     // segments that code alike in one frame (two of silence, one of an
     // offset, then silence and a shorter segment of it).
     {"v4-preset0.ofr", 0, 20040, 0x385ED0A6, true},
-    {"v4-split-preset2.ofr", 2, 20040, 0x385ED0A6, true},
-    {"v4-wide-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, true},
+    {"v4-split-preset2.ofr", 2, 20040, 0x385ED0A6, false},
+    {"v4-wide-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, false},
     {"v4-wide-preset1-stereo24.ofr", 1, 18044, 0xDC962A2B, true},
     {"v4-wide-preset5-stereo24.ofr", 5, 18044, 0xDC962A2B, true},
     {"v4-constant-preset2.ofr", 2, 20044, 0xD4D7F5C1, true},
     {"v4-quick-preset1.ofr", 1, 20040, 0x385ED0A6, true},
-    {"v4-quick-preset4.ofr", 4, 20040, 0x385ED0A6, true},
-    {"v4-quick-preset5.ofr", 5, 20040, 0x385ED0A6, true},
-    {"v4-quick-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, true},
-    {"v4-quick-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, true},
+    {"v4-quick-preset4.ofr", 4, 20040, 0x385ED0A6, false},
+    {"v4-quick-preset5.ofr", 5, 20040, 0x385ED0A6, false},
+    {"v4-quick-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, false},
+    {"v4-quick-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, false},
     {"v4-runs-preset2.ofr", 2, 4198348, 0xB2A76DB0, true},
-    // Preset 3 as format 4 first wrote it (256 taps, then 32), and since
+    // Preset 3 as format 4 first wrote it (256 taps, then 32), and then
     // (512, then 32): another named cascade.
     {"v4-split-preset3.ofr", 3, 20040, 0x385ED0A6, false},
     {"v4-quick-preset3-stereo24.ofr", 3, 18044, 0xDC962A2B, false},
-    {"v4-long-preset3.ofr", 3, 20040, 0x385ED0A6, true},
-    {"v4-long-preset3-stereo24.ofr", 3, 18044, 0xDC962A2B, true},
+    {"v4-long-preset3.ofr", 3, 20040, 0x385ED0A6, false},
+    {"v4-long-preset3-stereo24.ofr", 3, 18044, 0xDC962A2B, false},
+    // Preset 2's graded cascades (named 6 to 9), which preset 5 also tries
+    // on short segments: of 16-bit audio, 24-bit (wide), and noise of the
+    // lowest bits, behind 31/32 of the previous sample. The preset 2 and
+    // preset 5 quick ones above marked as not current are the same audio
+    // before them.
+    {"v4-graded-preset2.ofr", 2, 20040, 0x385ED0A6, true},
+    {"v4-graded-wide-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, true},
+    {"v4-graded-quick-preset5.ofr", 5, 20040, 0x385ED0A6, true},
+    {"v4-graded-quick-preset5-mono24.ofr", 5, 9044, 0xF0F39AB9, true},
+    {"v4-graded-noise-preset2.ofr", 2, 20044, 0x82B08C14, true},
+    // Presets 3 and 4 graded alike (named 10 to 17); the preset 3 and
+    // preset 4 ones above marked as not current are the same audio before.
+    {"v4-graded-preset3.ofr", 3, 20040, 0x385ED0A6, true},
+    {"v4-graded-preset3-stereo24.ofr", 3, 18044, 0xDC962A2B, true},
+    {"v4-graded-quick-preset4.ofr", 4, 20040, 0x385ED0A6, true},
+    {"v4-graded-quick-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, true},
 };
 
 std::vector<uint8_t> ReadFixture(const std::string& name) {
