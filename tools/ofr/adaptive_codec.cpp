@@ -208,12 +208,14 @@ namespace {
 // (bit 7 of byte 3): bases 0 to 4 the presets 1 to 5 as format 4 first
 // wrote them, 5 preset 3 since, 6 and 7 the graded ones (CascadeShape) of
 // preset 2 for samples of up to 16 bits and for wider ones, 8 and 9 the
-// same in front of 31/32 of the previous sample (NoiseLike); a cascade's
+// same in front of 31/32 of the previous sample (NoiseLike), 10 to 17
+// presets 3 and 4 graded alike, 18 and 19 preset 5; a cascade's
 // number is its base times 3 plus a variant (0 as it is, 1 learning twice
 // as fast, 2 without its first further filter). Their input shifts follow
 // from the segment (the first filter's, and the others' before no
 // least-squares stage, the width less 16). Part of the format: entries are
 // added, never changed.
+constexpr int kSquaresBase = 4; // the strongest preset's as format 4 first wrote it
 CascadeShape NamedBase(int base) {
     CascadeShape s;
     const auto filter = [](int taps, int shift, int step) {
@@ -296,6 +298,14 @@ CascadeShape NamedBase(int base) {
         s.Cascade[2] = filter(8, 12, narrow ? 8 : 4);
         break;
     }
+    case 18:
+    case 19:
+        // Preset 5 graded (19 in front of 31/32 of the previous sample):
+        // on music 0.12 % smaller, as fast to decode.
+        s = NamedBase(kSquaresBase);
+        s.Graded = true;
+        s.Fixed = base == 18 ? 32 : 31;
+        break;
     default: {
         // Presets 3 and 4 graded as preset 2 (6 to 9): 10 to 13 preset 3's
         // cascade (base 5), 14 to 17 preset 4's (base 3), in the same order.
@@ -314,8 +324,8 @@ CascadeShape NamedBase(int base) {
     return s;
 }
 
-constexpr int kNamedBases = 18;
-constexpr int kSquaresBase = 4; // the strongest preset's
+constexpr int kGradedSquaresBase = 18;
+constexpr int kNamedBases = 20;
 constexpr int kNamedVariants = 3;
 constexpr int kNamedCascades = kNamedBases * kNamedVariants;
 constexpr uint8_t kNamedBit = 0x80;
@@ -393,9 +403,9 @@ CascadeShape CascadeForPreset(int preset, int bits) {
     // preset 2, and larger on 24-bit audio. With 512 taps first it sits
     // halfway between presets 2 and 4 in size (512 taps then 64 were 0.07 %
     // smaller and slower, 1024 then none 0.15 % larger than base 2).
-    constexpr int kBaseForPreset[kMaxPreset + 1] = {kSquaresBase, 0, 6, 10, 14, kSquaresBase};
+    constexpr int kBaseForPreset[kMaxPreset + 1] = {kSquaresBase, 0, 6, 10, 14, kGradedSquaresBase};
     int base = kBaseForPreset[preset >= 1 && preset <= kMaxPreset ? preset : kMaxPreset];
-    if (base >= 6 && bits > 16)
+    if (base >= 6 && base < kGradedSquaresBase && bits > 16)
         ++base; // the graded cascades' twin for wider samples
     CascadeShape s = Named(kNamedVariants * base, bits);
     // The least-squares stage's later filters take the residuals at full

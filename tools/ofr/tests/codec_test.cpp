@@ -608,7 +608,7 @@ TEST(Segments, DamagedSplitPayloadsAreRefused) {
             {"cut inside the size", [&](auto& p) { p.resize(header + 2); }},
             {"unknown method", [&](auto& p) { p[0] = 0xEE; }},
             {"unknown coupling bits", [&](auto& p) { p[2] = 4; }},
-            {"unknown named cascade", [&](auto& p) { p[3] = 0x80 | 54; }},
+            {"unknown named cascade", [&](auto& p) { p[3] = 0x80 | 60; }},
             {"a named cascade of the other kind",
              [&](auto& p) { p[3] = uint8_t(0x80 | (preset == 5 ? 3 : 12)); }},
         };

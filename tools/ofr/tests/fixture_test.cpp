@@ -94,7 +94,7 @@ const Fixture kFixtures[] = {
     {"v4-split-preset2.ofr", 2, 20040, 0x385ED0A6, false},
     {"v4-wide-preset2-mono24.ofr", 2, 9044, 0xF0F39AB9, false},
     {"v4-wide-preset1-stereo24.ofr", 1, 18044, 0xDC962A2B, true},
-    {"v4-wide-preset5-stereo24.ofr", 5, 18044, 0xDC962A2B, true},
+    {"v4-wide-preset5-stereo24.ofr", 5, 18044, 0xDC962A2B, false},
     {"v4-constant-preset2.ofr", 2, 20044, 0xD4D7F5C1, true},
     {"v4-quick-preset1.ofr", 1, 20040, 0x385ED0A6, true},
     {"v4-quick-preset4.ofr", 4, 20040, 0x385ED0A6, false},
@@ -124,6 +124,10 @@ const Fixture kFixtures[] = {
     {"v4-graded-preset3-stereo24.ofr", 3, 18044, 0xDC962A2B, true},
     {"v4-graded-quick-preset4.ofr", 4, 20040, 0x385ED0A6, true},
     {"v4-graded-quick-preset4-mono24.ofr", 4, 9044, 0xF0F39AB9, true},
+    // Preset 5 graded (named 18 and 19): the wide one above marked as not
+    // current is the same audio before, and noise of the lowest bits.
+    {"v4-graded-preset5-stereo24.ofr", 5, 18044, 0xDC962A2B, true},
+    {"v4-graded-noise-preset5.ofr", 5, 20044, 0x82B08C14, true},
 };
 
 std::vector<uint8_t> ReadFixture(const std::string& name) {
