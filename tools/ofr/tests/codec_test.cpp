@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <random>
 
 #include "adaptive_codec.h"
@@ -451,7 +452,7 @@ TEST(LeastSquares, WideSegmentsAlsoTryTheDefaultCascade) {
         for (uint32_t t = 0; t < kLength; ++t) {
             double left = 0, right = 0;
             for (int h = 1; h <= 12; ++h) {
-                const double w = 2 * M_PI * 110 * h / 96000 * (1 + 0.0005 * h * h);
+                const double w = 2 * std::numbers::pi * 110 * h / 96000 * (1 + 0.0005 * h * h);
                 const double a = 1e6 / h * std::exp(-double(t) * h / c.Fade);
                 left += a * std::sin(w * t);
                 right += 0.7 * a * std::sin(w * t + h);
