@@ -740,6 +740,17 @@ void SegmentCoder::Encode(const int32_t* interleaved, uint32_t n, const CascadeS
     };
     if (choose && n < kTrialSegment)
         consider(requested, false, false);
+    // On recordings of more than 16 bits the least-squares stage often does
+    // worse than the default preset's cascade at full precision (on the
+    // 24-bit strums about 0.2 % larger, and half as fast to decode): a long
+    // segment of them is coded with that one too, and the smaller kept.
+    // Short ones try it among the quicker cascades below.
+    if (UsesSquares(requested) && requested.Split && bits_ - wasted > 16 && n >= kTrialSegment) {
+        CascadeShape plain = CascadeForPreset(kDefaultPreset, bits_);
+        if (plain.Graded && requested.Graded)
+            plain.Fixed = requested.Fixed; // the noise-like twin where it is one
+        consider(plain, channels_ >= 2, false);
+    }
     // A short segment leaves the filters little time to learn: it is also
     // coded with cascades that learn faster, and the smallest is kept. On
     // the hits and impulse responses under a second, 2.1 % smaller at

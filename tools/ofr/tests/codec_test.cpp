@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <random>
 
 #include "adaptive_codec.h"
@@ -424,6 +425,51 @@ TEST(LeastSquares, LongSegmentsChooseTheirCoupling) {
         EXPECT_EQ(payload[2], c.Coupling);
         std::vector<int32_t> decoded(2 * kLength);
         ASSERT_TRUE(coder.Decode(payload.data(), payload.size(), kLength, decoded.data()));
+        EXPECT_TRUE(decoded == samples);
+    }
+}
+
+// A long segment of more than 16 bits at preset 5 is also coded with the
+// default preset's cascade: a chord of a guitar's kind fading fast into a
+// noise floor, which the least-squares stage predicts worse, takes the
+// default's method at full precision (5); one fading slowly over a quieter
+// floor keeps least squares (6). Either way the payload is no larger than
+// the default's, and decodes.
+TEST(LeastSquares, WideSegmentsAlsoTryTheDefaultCascade) {
+    struct Case {
+        const char* Name;
+        double Fade; // samples to 1/e of the lowest note
+        int Noise;
+        uint8_t Method; // the payload's byte 0
+    };
+    const Case cases[] = {{"fading fast", 8000, 500, 5}, {"fading slowly", 40000, 50, 6}};
+    constexpr uint32_t kLength = 70000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::mt19937 random(11);
+        const auto noise = [&] { return int32_t(random() % (2 * c.Noise + 1)) - c.Noise; };
+        std::vector<int32_t> samples(2 * kLength);
+        for (uint32_t t = 0; t < kLength; ++t) {
+            double left = 0, right = 0;
+            for (int h = 1; h <= 12; ++h) {
+                const double w = 2 * std::numbers::pi * 110 * h / 96000 * (1 + 0.0005 * h * h);
+                const double a = 1e6 / h * std::exp(-double(t) * h / c.Fade);
+                left += a * std::sin(w * t);
+                right += 0.7 * a * std::sin(w * t + h);
+            }
+            samples[2 * t] = int32_t(left) + noise();
+            samples[2 * t + 1] = int32_t(right) + noise();
+        }
+        ofr::detail::SegmentCoder coder(2, 24);
+        std::vector<uint8_t> strongest, plain;
+        coder.Encode(samples.data(), kLength, ofr::detail::CascadeForPreset(5, 24), strongest);
+        coder.Encode(samples.data(), kLength, ofr::detail::CascadeForPreset(2, 24), plain);
+        ASSERT_GT(strongest.size(), 3u);
+        EXPECT_EQ(strongest[0], c.Method);
+        EXPECT_LE(strongest.size(), plain.size());
+        std::vector<int32_t> decoded(2 * kLength);
+        ASSERT_TRUE(
+            coder.Decode(strongest.data(), strongest.size(), kLength, decoded.data()));
         EXPECT_TRUE(decoded == samples);
     }
 }
