@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # Both install what is missing first (scripts/setup).
 
-.PHONY: all build run test dist bench bench-quick bench-ui bench-presets clean
+.PHONY: all build run test dist bench bench-quick bench-heldout bench-ui bench-presets clean
 
 all: build
 
@@ -36,6 +36,14 @@ bench:
 # not the corpus' figures.
 bench-quick:
 	@OFR_BENCH_QUICK=1 $(MAKE) --no-print-directory bench
+
+# Sizes on audio the codec was not tuned on (drum kits, the strums the corpus
+# leaves out), against flac and wavpack.
+bench-heldout:
+	@scripts/setup bench
+	cmake --preset bench >/dev/null
+	cmake --build --preset bench -j 8 --target ofr
+	bench/heldout.sh build/bench/tools/ofr/ofr
 
 # How long the file list takes to fill under Wine: a large folder dropped, a
 # long Add Files.

@@ -15,6 +15,8 @@
 # never committed; bench/corpus/ is ignored by git. Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")"
+# shellcheck source=common.sh
+. ./common.sh
 corpus=corpus
 tracks=${OFR_BENCH_TRACKS:-6}
 # The marker names the corpus' version: a corpus of an earlier one is built
@@ -35,7 +37,6 @@ for deb in "$corpus"/debs/*.deb; do
     dpkg-deb -x "$deb" "$corpus/unpacked"
 done
 wav=$corpus/wav
-name() { basename "$1" | sed 's/\.[^.]*$//; s/[^A-Za-z0-9_.-]/_/g'; }
 
 find "$corpus/unpacked" -name '*.ogg' | sort | head -n "$tracks" | while read -r f; do
     sox "$f" -b 16 "$wav/music-$(name "$f").wav"
@@ -58,7 +59,6 @@ for s in bd_haus elec_blip sn_dolf perc_snap; do
     sox "$wav/sample-$s.wav" -b 8 -D "$wav/short8-$s.wav"
 done
 # Silence: a moment and half a minute of it, in 16 and 24 bits; near
-# silence: a recording faded to its last bits, and the least noise.
 # silence: a recording faded to its last bits, and the least noise (sox
 # without its dither, which would make noise of the silence).
 sox -D -n -r 44100 -c 2 -b 16 "$wav/silence-moment.wav" trim 0 0.04

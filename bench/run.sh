@@ -21,6 +21,8 @@ set -euo pipefail
 ofr=$(realpath "$1")
 ofr_exe=${2:+$(realpath "$2")}
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=common.sh
+. "$here/common.sh"
 "$here/fetch-corpus.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -55,20 +57,7 @@ for f in "${wavs[@]}"; do
     wav_bytes=$((wav_bytes + bytes))
     seconds=$(echo "$seconds + $d" | bc -l)
     b=$(basename "$f")
-    kinds=()
-    if [[ $b == silence-* ]]; then
-        kinds+=("silence")
-    else
-        [[ $b == music-* ]] && kinds+=("16-bit music")
-        if (($(echo "$d < 1" | bc -l))); then
-            kinds+=("under 1 s")
-        elif (($(soxi -b "$f") <= 16)); then
-            kinds+=("16-bit, 1 s or more")
-        else
-            kinds+=("24-bit, 1 s or more")
-        fi
-        (($(soxi -c "$f") == 1)) && kinds+=("mono")
-    fi
+    mapfile -t kinds < <(kinds_of "$f" "$d")
     for c in "${kinds[@]}"; do
         class_files[$c]+="$b"$'\n'
         class_bytes[$c]=$((class_bytes[$c] + bytes))
