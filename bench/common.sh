@@ -24,3 +24,14 @@ kinds_of() {
     fi
     if (($(soxi -c "$1") == 1)); then echo "mono"; fi
 }
+
+# strums UNPACKED taken|left: the 24-bit guitar strums under UNPACKED (the
+# corpus' unpacked packages), in order: the three of every five the corpus
+# takes (about six minutes), or the two it leaves for the held-out check.
+strums() {
+    local keep='NR % 5 < 3'
+    [ "$2" = left ] && keep='NR % 5 >= 3'
+    find "$1" -path '*GuitarStrums*' -name '*.flac' | sort | while read -r f; do
+        if [ "$(soxi -b "$f")" = 24 ]; then echo "$f"; fi
+    done | awk "$keep"
+}

@@ -44,10 +44,7 @@ done
 find "$corpus/unpacked/usr/share/sonic-pi" -name '*.flac' | sort | while read -r f; do
     sox "$f" "$wav/sample-$(name "$f").wav"
 done
-# Three of every five 24-bit strums: about six minutes.
-find "$corpus/unpacked" -path '*GuitarStrums*' -name '*.flac' | sort | while read -r f; do
-    if [ "$(soxi -b "$f")" = 24 ]; then echo "$f"; fi
-done | awk 'NR % 5 < 3' | while read -r f; do
+strums "$corpus/unpacked" taken | while read -r f; do
     sox "$f" "$wav/hires-strum-$(name "$f").wav"
 done
 sox "$corpus/unpacked/usr/share/gx_head/sounds/greathall.wav" "$wav/hires-greathall.wav"

@@ -25,10 +25,7 @@ if [ ! -f "$complete" ]; then
         sort | while read -r f; do
         sox "$f" "$held/wav/kit-$(name "$(dirname "$f")")-$(name "$f").wav"
     done
-    # The strums the corpus does not take (fetch-corpus.sh takes NR % 5 < 3).
-    find "$here/corpus/unpacked" -path '*GuitarStrums*' -name '*.flac' | sort | while read -r f; do
-        if [ "$(soxi -b "$f")" = 24 ]; then echo "$f"; fi
-    done | awk 'NR % 5 >= 3' | while read -r f; do
+    strums "$here/corpus/unpacked" left | while read -r f; do
         sox "$f" "$held/wav/strum-$(name "$f").wav"
     done
     rm -rf "$held/unpacked"
